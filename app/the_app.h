@@ -1,0 +1,27 @@
+// The application object: start-up hardening and the choice between the
+// wizard and the silent road.
+#pragma once
+#include <windows.h>
+
+#include "framework/win_app.h"
+
+class TheApp : public CWinApp {
+public:
+    TheApp();
+    ~TheApp() override;
+    BOOL InitInstance() override;
+
+    LOGFONTW m_lfHeading;
+};
+
+// Restricts the DLL search path to the system directory where the system
+// offers SetDefaultDllDirectories.
+void HardenDllSearchPath();
+
+// Calls SetThemeAppProperties(3) from UxTheme.dll, loaded by full path from
+// the system directory the first time it is needed.
+void ApplyThemeProperties();
+
+// Full path of a system library: the system directory, a backslash and the
+// file name. Returns false when it does not fit into outChars.
+bool BuildSystemLibraryPath(const wchar_t* fileName, wchar_t* out, size_t outChars);

@@ -1,0 +1,99 @@
+#include "install/run_install.h"
+
+#include <wchar.h>
+#include <windows.h>
+#include <strsafe.h>
+
+#include "install/install_log.h"
+#include "install/load_string.h"
+#include "install/path_helpers.h"
+#include "install/target_folder.h"
+#include "res/resource_ids.h"
+
+namespace {
+constexpr size_t kWorkFolderChars = 520;
+constexpr size_t kMessageChars = 1024;
+
+// The folder text as the run will use it, without creating anything: blanks
+// trimmed at both ends and at the end of every level, doubled separators
+// collapsed, a final backslash. Used to refuse folders too long for the
+// paths built from them before any folder is made.
+size_t NormalisedFolderLength(const wchar_t* folder) {
+    size_t len = wcslen(folder);
+    size_t begin = 0;
+    while (begin < len && folder[begin] == L' ') ++begin;
+    while (len > begin && folder[len - 1] == L' ') --len;
+    size_t count = 0;
+    size_t levelBlanks = 0;
+    bool lastWasSeparator = false;
+    size_t i = begin;
+    if (len - begin >= 2 && folder[i] == L'\\' && folder[i + 1] == L'\\') {
+        count = 2;
+        i += 2;
+        lastWasSeparator = true;
+    }
+    for (; i < len; ++i) {
+        wchar_t c = folder[i];
+        if (c == L'\\') {
+            count -= levelBlanks;
+            levelBlanks = 0;
+            if (!lastWasSeparator) ++count;
+            lastWasSeparator = true;
+            continue;
+        }
+        lastWasSeparator = false;
+        levelBlanks = (c == L' ') ? levelBlanks + 1 : 0;
+        ++count;
+    }
+    if (!lastWasSeparator) ++count;
+    return count;
+}
+}  // namespace
+
+void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
+                        bool folderFirst) {
+    wchar_t message[kMessageChars] = {};
+    LoadResourceString(messageId, message, kMessageChars);
+    if (!request->Silent) {
+        MessageBoxW(GetActiveWindow(), message, request->Caption, MB_ICONERROR);
+        return;
+    }
+    wchar_t line[kMessageChars + kWorkFolderChars + 4] = {};
+    if (folderFirst)
+        StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", folder, message);
+    else
+        StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", message, folder);
+    AppendInstallLog(line);
+}
+
+int RunInstall(const InstallRequest* request, int* reportedError) {
+    int unused = 0;
+    int& reported = reportedError ? *reportedError : unused;
+    reported = 0;
+    auto fail = [&](int id, const wchar_t* folder, bool folderFirst) {
+        ReportInstallError(request, id, folder, folderFirst);
+        reported = id;
+        return 0;
+    };
+
+    // 1. An empty target folder is refused; so is one too long for the paths
+    //    built from it, before anything is created.
+    wchar_t workFolder[kWorkFolderChars] = {};
+    StringCchCopyW(workFolder, kWorkFolderChars, request->TargetFolder ? request->TargetFolder : L"");
+    if (!workFolder[0]) return fail(IDS_INVALID_TARGET, workFolder, false);
+    if (NormalisedFolderLength(workFolder) > kMaxTargetFolderChars)
+        return fail(IDS_INVALID_TARGET, workFolder, false);
+
+    // 2. The target folder, created level by level.
+    if (!EnsureFolder(workFolder, kWorkFolderChars))
+        return fail(IDS_CANNOT_CREATE_TARGET, workFolder, false);
+    if (wcslen(workFolder) > kMaxTargetFolderChars) return fail(IDS_INVALID_TARGET, workFolder, false);
+
+    // 3. Its "Plugins" folder; extraction makes its members' folders itself.
+    wchar_t pluginsFolder[kPathChars] = {};
+    StringCchPrintfW(pluginsFolder, kPathChars, L"%sPlugins", workFolder);
+    EnsureFolder(pluginsFolder, kPathChars);
+
+    // The payload is not part of this build yet: nothing can be unpacked.
+    return fail(IDS_INSTALL_FAILED, workFolder, true);
+}

@@ -1,0 +1,19 @@
+// Resource ids shared by the resource scripts and the code.
+#pragma once
+
+// String table
+#define IDS_CANCEL_TEXT          1
+#define IDS_FINISH_TEXT          2
+#define IDS_LEAVE_QUESTION       3
+#define IDS_SETUP_NAME           4
+#define IDS_INVALID_TARGET       5
+#define IDS_TARGET_FOLDER        6
+#define IDS_INSTALL_FAILED       7
+#define IDS_TARGET_FOLDER_COLON  8
+#define IDS_ASSOC_QUESTION       9
+#define IDS_VIEWER_RUNNING       10
+#define IDS_CANNOT_CREATE_TARGET 11
+
+// Payload and notes
+#define IDR_PAYLOAD_ZIP          1974
+#define IDR_WHATS_NEW_TXT        217

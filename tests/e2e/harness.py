@@ -1,0 +1,226 @@
+"""Runs the built setup in throwaway Wine prefixes and reads back what it did.
+
+A scenario is one Prefix: a copy of the template prefix that tools/run-tests
+prepares, with its own home folder and its own Windows version. Everything
+lives below GLIMMORA_E2E_ROOT in the build tree; the user's own prefix and
+home folder are never touched.
+"""
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+SETUP = os.environ.get("GLIMMORA_SETUP", "")
+TEST_BIN = os.environ.get("GLIMMORA_TEST_BIN", "")
+SOURCE = os.environ.get("GLIMMORA_SOURCE", "")
+E2E_ROOT = os.environ.get("GLIMMORA_E2E_ROOT", "")
+TEMPLATE = os.environ.get("GLIMMORA_WINE_TEMPLATE", "")
+WINE = os.environ.get("GLIMMORA_WINE", "wine")
+WINESERVER = os.environ.get("WINESERVER", "wineserver")
+
+WINDOWS_VERSIONS = ("winxp", "win7", "win8", "win10")
+
+LOG_NAME = "Glimmora_Install.log"
+HYPHENS = b"-" * 48
+
+
+class Prefix:
+    """One throwaway Wine prefix with a chosen Windows version."""
+
+    def __init__(self, name, windows="win10"):
+        self.root = os.path.join(E2E_ROOT, name)
+        shutil.rmtree(self.root, ignore_errors=True)
+        os.makedirs(self.root)
+        self.path = os.path.join(self.root, "prefix")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        # Hard links for the large, never-written system files; real copies
+        # of the registry files.
+        subprocess.run(["cp", "-al", TEMPLATE, self.path], check=True)
+        for name_ in os.listdir(self.path):
+            if name_.endswith(".reg"):
+                full = os.path.join(self.path, name_)
+                data = open(full, "rb").read()
+                os.unlink(full)
+                open(full, "wb").write(data)
+        self.env = dict(os.environ, WINEPREFIX=self.path, HOME=self.home)
+        self._log_counter = 0
+        subprocess.run([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.set_windows_version(windows)
+
+    # --- running programs -------------------------------------------------
+    def wine(self, *args, cwd=None, timeout=120):
+        """Runs a program under Wine and waits for it; returns its exit code.
+        Output goes to files, never to pipes that Wine's helpers would hold."""
+        self._log_counter += 1
+        out = os.path.join(self.root, "wine-%03d.out" % self._log_counter)
+        with open(out, "wb") as sink:
+            proc = subprocess.run([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+                                  stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
+                                  timeout=timeout)
+        return proc.returncode
+
+    def start(self, *args, cwd=None):
+        """Starts a program under Wine without waiting for it."""
+        return subprocess.Popen([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def run_setup(self, *args, cwd=None, setup=None):
+        """Runs the setup with the given arguments from cwd (a Linux folder,
+        by default the scenario's own "start" folder); returns its exit code."""
+        cwd = cwd or self.start_folder()
+        return self.wine(setup or SETUP, *args, cwd=cwd)
+
+    def start_folder(self):
+        folder = os.path.join(self.root, "start")
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    def close(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def remove(self):
+        self.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # --- configuration ----------------------------------------------------
+    def set_windows_version(self, version):
+        assert version in WINDOWS_VERSIONS
+        self.reg_add(r"HKCU\Software\Wine", "Version", version)
+
+    def reg_add(self, key, name=None, data="", kind="REG_SZ"):
+        args = ["reg", "add", key]
+        args += ["/v", name] if name is not None else ["/ve"]
+        args += ["/t", kind, "/d", str(data), "/f"]
+        assert self.wine(*args) == 0, "reg add %s failed" % key
+
+    def reg_delete(self, key):
+        self.wine("reg", "delete", key, "/f")
+
+    # --- reading back -----------------------------------------------------
+    def unix_path(self, windows_path):
+        """The Linux path of a path on drive C: of this prefix."""
+        assert re.match(r"^[Cc]:\\", windows_path), windows_path
+        rest = windows_path[3:].replace("\\", "/")
+        return os.path.join(self.path, "drive_c", rest)
+
+    def user_folder(self):
+        users = os.path.join(self.path, "drive_c", "users")
+        names = [n for n in os.listdir(users) if n != "Public"]
+        assert len(names) == 1, names
+        return os.path.join(users, names[0])
+
+    def reg_export(self, key):
+        """All keys below key as {key path (lower case): {value name: (type, data)}};
+        the default value is named "". Empty dict when the key is missing."""
+        self._log_counter += 1
+        out = os.path.join(self.root, "export-%03d.reg" % self._log_counter)
+        if self.wine("reg", "export", key, _windows_path_of(out), "/y") != 0:
+            return {}
+        with open(out, "rb") as f:
+            text = f.read().decode("utf-16")
+        return parse_reg(text)
+
+
+def _windows_path_of(unix_path):
+    return "Z:" + unix_path.replace("/", "\\")
+
+
+def parse_reg(text):
+    keys = {}
+    current = None
+    lines = text.replace("\r\n", "\n").split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        while line.endswith("\\") and i + 1 < len(lines) and not line.startswith("["):
+            i += 1
+            line = line[:-1] + lines[i].strip()
+        i += 1
+        if line.startswith("[") and line.endswith("]"):
+            current = keys.setdefault(line[1:-1].lower(), {})
+            continue
+        if current is None or not line:
+            continue
+        if line.startswith("@="):
+            name, rest = "", line[2:]
+        else:
+            m = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line)
+            if not m:
+                continue
+            name, rest = _unescape(m.group(1)), m.group(2)
+        current[name] = _value(rest)
+    return keys
+
+
+def _unescape(s):
+    return re.sub(r"\\(.)", r"\1", s)
+
+
+def _value(rest):
+    if rest.startswith('"'):
+        return ("REG_SZ", _unescape(rest[1:-1]))
+    if rest.startswith("dword:"):
+        return ("REG_DWORD", int(rest[6:], 16))
+    m = re.match(r"^hex(?:\((\w+)\))?:(.*)$", rest)
+    if m:
+        data = bytes(int(b, 16) for b in m.group(2).split(",") if b)
+        kind = {None: "REG_BINARY", "2": "REG_EXPAND_SZ", "7": "REG_MULTI_SZ",
+                "0": "REG_NONE", "1": "REG_SZ_HEX"}.get(m.group(1), "hex(%s)" % m.group(1))
+        if kind == "REG_SZ_HEX":
+            return ("REG_SZ", data.decode("utf-16-le").rstrip("\0"))
+        return (kind, data)
+    return ("UNKNOWN", rest)
+
+
+def log_entries(data):
+    """Splits the bytes of an install log into its entries' message parts
+    (the text after "date - time: "), checking the entry layout on the way."""
+    entries = []
+    for chunk in data.split(HYPHENS + b"\r\n"):
+        if not chunk:
+            continue
+        m = re.match(rb"^[^\r\n]+ - \d\d:\d\d:\d\d: (.*)\r\n$", chunk, re.S)
+        assert m, chunk
+        entries.append(m.group(1))
+    return entries
+
+
+class ScenarioTest(unittest.TestCase):
+    """Base class: self.prefix(...) makes a scenario that is removed when the
+    test passes and kept for inspection when it fails."""
+
+    def prefix(self, name, windows="win10"):
+        p = Prefix("%s.%s" % (type(self).__name__, name), windows)
+        self.addCleanup(self._finish, p)
+        return p
+
+    def _finish(self, p):
+        outcome = getattr(self, "_outcome", None)
+        failed = False
+        if outcome is not None:
+            result = getattr(outcome, "result", None)
+            errors = getattr(result, "errors", []) + getattr(result, "failures", [])
+            failed = any(test is self for test, _ in errors) or not getattr(outcome, "success", True)
+        if failed:
+            p.close()
+        else:
+            p.remove()
+
+
+def wait_for_file(path, seconds=30):
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def main():
+    unittest.main(verbosity=2)
