@@ -4,10 +4,13 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "install/component_version.h"
 #include "install/install_log.h"
 #include "install/load_string.h"
 #include "install/path_helpers.h"
+#include "install/settings_file.h"
 #include "install/target_folder.h"
+#include "payload/extract_payload.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -94,6 +97,23 @@ int RunInstall(const InstallRequest* request, int* reportedError) {
     StringCchPrintfW(pluginsFolder, kPathChars, L"%sPlugins", workFolder);
     EnsureFolder(pluginsFolder, kPathChars);
 
-    // The payload is not part of this build yet: nothing can be unpacked.
-    return fail(IDS_INSTALL_FAILED, workFolder, true);
+    wchar_t iconsPath[kPathChars] = {};
+    StringCchPrintfW(iconsPath, kPathChars, L"%sIcons.dll", pluginsFolder);
+
+    // 4. Does an icons plug-in already installed stay in place?
+    int keepIconsPlugin = ShouldKeepIconsPlugin(iconsPath);
+
+    // 5. The payload; from here on the target folder is the current directory.
+    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", workFolder, keepIconsPlugin) != 0)
+        return fail(IDS_INSTALL_FAILED, workFolder, true);
+
+    // 6. The viewer's settings: redirection, language, toolbar skin.
+    wchar_t settingsIni[kPathChars] = {};
+    WriteSettingsFile(request->TargetFolder, request->IniFolder, settingsIni);
+
+    // ---- Steps 7 (the association question) and 8 (the shell integration) go here. ----
+
+    // 9. The settings file in its UTF-16 form; the result is not used.
+    ConvertSettingsFileToUnicode(settingsIni);
+    return 1;
 }

@@ -1,0 +1,83 @@
+// Single owners of handles and heap blocks: each releases what it holds when
+// it goes out of scope, so that early returns free everything on every path.
+#pragma once
+#include <stdio.h>
+#include <windows.h>
+
+// A block from the process heap.
+class HeapBlock {
+public:
+    explicit HeapBlock(size_t bytes, DWORD flags = 0)
+        : m_data(bytes ? HeapAlloc(GetProcessHeap(), flags, bytes) : nullptr) {}
+    ~HeapBlock() {
+        if (m_data) HeapFree(GetProcessHeap(), 0, m_data);
+    }
+    HeapBlock(const HeapBlock&) = delete;
+    HeapBlock& operator=(const HeapBlock&) = delete;
+
+    void* get() const { return m_data; }
+    template <typename T>
+    T* as() const { return static_cast<T*>(m_data); }
+
+private:
+    void* m_data;
+};
+
+// A library loaded at run time.
+class ScopedLibrary {
+public:
+    explicit ScopedLibrary(HMODULE module) : m_module(module) {}
+    ~ScopedLibrary() {
+        if (m_module) FreeLibrary(m_module);
+    }
+    ScopedLibrary(const ScopedLibrary&) = delete;
+    ScopedLibrary& operator=(const ScopedLibrary&) = delete;
+
+    HMODULE get() const { return m_module; }
+    // The exported function of that name, cast to the caller's type.
+    template <typename Fn>
+    Fn Find(const char* name) const {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
+    }
+
+private:
+    HMODULE m_module;
+};
+
+// A file of the run-time library. Close() reports whether everything written
+// reached the file.
+class ScopedFile {
+public:
+    explicit ScopedFile(FILE* file) : m_file(file) {}
+    ~ScopedFile() { Close(); }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+    FILE* get() const { return m_file; }
+    bool Close() {
+        if (!m_file) return true;
+        bool ok = fclose(m_file) == 0;
+        m_file = nullptr;
+        return ok;
+    }
+
+private:
+    FILE* m_file;
+};
+
+// A kernel handle from CreateFileW and its kin.
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle) : m_handle(handle) {}
+    ~ScopedHandle() {
+        if (valid()) CloseHandle(m_handle);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    HANDLE get() const { return m_handle; }
+    bool valid() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};

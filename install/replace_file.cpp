@@ -1,0 +1,13 @@
+#include "install/replace_file.h"
+
+#include <windows.h>
+
+bool ReplaceWithFile(const wchar_t* from, const wchar_t* to) {
+    DWORD attributes = GetFileAttributesW(to);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}

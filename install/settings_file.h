@@ -1,0 +1,38 @@
+// The viewer's settings file "glimmora32.ini": the entries that every
+// installation writes, and its conversion to UTF-16LE at the end of a run.
+#pragma once
+#include <stddef.h>
+
+constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
+
+// Writes the settings-folder redirection, the language and, when no skin is
+// set yet, the toolbar skin. settingsIni (kPathChars) gets the path of the
+// file that the viewer uses, or an empty text when no settings path fits.
+// targetFolder and iniFolder are the request's own texts (iniFolder may be
+// null). Failures are not reported.
+void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wchar_t* settingsIni);
+
+// Replaces every %NAME% of text by the value of that environment variable
+// (an undefined or empty one, "%%" included, disappears; a name without a
+// closing "%" runs to the end). out gets kPathChars characters. Returns 0 and
+// an empty out when a name, a value or the result does not fit: the text is
+// never cut into another path.
+int ExpandPercentVariables(const wchar_t* text, wchar_t* out);
+
+struct ToolbarSkin {
+    const wchar_t* Skin;  // file in the payload's "Toolbars" folder
+    const wchar_t* Size;  // its button size, as written into the settings
+};
+
+// The skin that fits a screen: screenHeight is the full-screen client height,
+// logPixels the display's horizontal DPI (96 when unknown).
+ToolbarSkin SkinForScreen(int screenHeight, int logPixels);
+
+// The skin for the primary display of this machine.
+ToolbarSkin ChooseToolbarSkin();
+
+// Converts the ANSI settings file at path into UTF-16LE with a byte-order
+// mark and a comment header, in place. Returns 0 only when the converted file
+// could not replace the former one; a file that is already UTF-16, missing,
+// or that cannot be converted in full is left as it was with result 1.
+int ConvertSettingsFileToUnicode(const wchar_t* path);

@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "framework/win_app.h"
+#include "payload/extract_payload.h"
+#include "temp_folder.h"
+#include "zip_writer.h"
+
+namespace {
+const char kReleaseTime[] = "2020-10-20 10:59:22";
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring CurrentDirectory() {
+    wchar_t dir[1024] = {};
+    GetCurrentDirectoryW(1024, dir);
+    return dir;
+}
+
+// Text that inflates into several copy blocks and compresses well.
+std::string LongText(size_t bytes) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line)
+        text += "Zeile " + std::to_string(line) + ": Glimmora zeigt Bilder an.\r\n";
+    text.resize(bytes);
+    return text;
+}
+
+// Every file below folder whose name ends in the staged suffix.
+int CountStagedFiles(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += CountStagedFiles(folder + name + L"\\");
+        else if (name.size() > wcslen(kStagedSuffix) &&
+                 name.compare(name.size() - wcslen(kStagedSuffix), std::wstring::npos, kStagedSuffix) == 0)
+            ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+bool IsEmptyFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool empty = true;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") empty = false;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return empty;
+}
+
+void ExpectMemberTimes(const std::wstring& path, const std::string& expected) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    FileTimes times;
+    ASSERT_TRUE(GetTimes(path, &times));
+    EXPECT_EQ(expected, LocalText(times.created));
+    EXPECT_EQ(expected, LocalText(times.written));
+}
+
+class ExtractTest : public testing::Test {
+protected:
+    void SetUp() override {
+        target_ = root_.path() + L"target\\";
+        CreateDirectoryW(target_.c_str(), nullptr);
+        archivePath_ = root_.path() + L"test.zip";
+    }
+
+    int ExtractArchive(const ZipArchive& archive, int keepIconsPlugin = 0) {
+        EXPECT_TRUE(WriteBytes(archivePath_, archive.bytes));
+        return ExtractArchiveFile(archivePath_.c_str(), target_.c_str(), keepIconsPlugin);
+    }
+    int Extract(const std::vector<ZipEntry>& entries, int keepIconsPlugin = 0) {
+        return ExtractArchive(BuildZip(entries), keepIconsPlugin);
+    }
+    std::wstring In(const std::string& relative) const { return target_ + Wide(relative); }
+
+    // An existing file with old content and an old time.
+    void PutOld(const std::string& relative, const std::string& content) {
+        ASSERT_TRUE(WriteBytes(In(relative), content));
+        HANDLE file = CreateFileW(In(relative).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        FILETIME old = {0x12345678, 0x01D00000};
+        SetFileTime(file, &old, &old, &old);
+        CloseHandle(file);
+    }
+    void ExpectOld(const std::string& relative, const std::string& content) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(content, ReadBytes(In(relative)));
+        FileTimes times;
+        ASSERT_TRUE(GetTimes(In(relative), &times));
+        EXPECT_EQ(0x01D0000012345678ULL, Ticks(times.written));
+    }
+
+    TempFolder root_;
+    std::wstring target_;
+    std::wstring archivePath_;
+};
+
+TEST_F(ExtractTest, UnpacksEveryMemberWithItsBytesFoldersAndTimes) {
+    std::vector<ZipEntry> entries = {
+        {"docs/", ""},
+        {"docs/long.txt", LongText(100000)},  // several 32768-byte blocks
+        {"stored.bin", std::string("\x00\x01\xff binary", 10), DosDateTime(2021, 2, 3, 4, 5, 6), false},
+        {"empty.txt", "", DosDateTime(2019, 12, 31, 23, 59, 58)},
+        {"later/x.txt", "folder member comes after me"},
+        {"later/", ""},
+        {"deep/er/f.txt", "no folder members at all"},
+        {"back\\slash.txt", "backslash separator"},
+    };
+    ASSERT_EQ(0, Extract(entries));
+
+    EXPECT_TRUE(IsDirectory(In("docs")));
+    for (const ZipEntry& entry : entries) {
+        if (entry.name.back() == '/') continue;
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.data, ReadBytes(In(entry.name)));
+    }
+    EXPECT_TRUE(IsDirectory(In("back")));
+    ExpectMemberTimes(In("docs/long.txt"), kReleaseTime);
+    ExpectMemberTimes(In("stored.bin"), "2021-02-03 04:05:06");
+    ExpectMemberTimes(In("empty.txt"), "2019-12-31 23:59:58");
+    ExpectMemberTimes(In("deep/er/f.txt"), kReleaseTime);
+    EXPECT_EQ(0, CountStagedFiles(target_));
+    EXPECT_EQ(target_.substr(0, target_.size() - 1), CurrentDirectory());
+}
+
+TEST_F(ExtractTest, ExistingFilesAreReplacedWithoutAsking) {
+    PutOld("a.txt", "old content that is longer than the new one");
+    ASSERT_EQ(0, Extract({{"a.txt", "new"}}));
+    EXPECT_EQ("new", ReadBytes(In("a.txt")));
+    ExpectMemberTimes(In("a.txt"), kReleaseTime);
+}
+
+TEST_F(ExtractTest, IconsPluginIsHeldBackOnlyWhenTheFlagIsExactlyOne) {
+    const std::vector<std::string> iconsNames = {"Plugins/Icons.dll", "Plugins/OldICONS.DLL",
+                                                 "Plugins/icons.dll.bak"};
+    for (int keep : {1, 0, 2, -1}) {
+        SCOPED_TRACE("keepIconsPlugin " + std::to_string(keep));
+        CreateDirectoryW(In("Plugins").c_str(), nullptr);
+        for (const auto& name : iconsNames) PutOld(name, "installed " + name);
+        std::vector<ZipEntry> entries = {{"Plugins/", ""}, {"Plugins/Other.dll", "other"}};
+        for (const auto& name : iconsNames) entries.push_back({name, "payload " + name});
+        ASSERT_EQ(0, Extract(entries, keep));
+        for (const auto& name : iconsNames) {
+            if (keep == 1)
+                ExpectOld(name, "installed " + name);
+            else
+                EXPECT_EQ("payload " + name, ReadBytes(In(name)));
+        }
+        EXPECT_EQ("other", ReadBytes(In("Plugins/Other.dll")));
+    }
+}
+
+TEST_F(ExtractTest, ReadOnlyAndLockedFilesStayWhileLaterMembersAreWritten) {
+    PutOld("readonly.txt", "old read-only");
+    SetFileAttributesW(In("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    PutOld("locked.txt", "old locked");
+    HANDLE lock = CreateFileW(In("locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+
+    int result = Extract({{"readonly.txt", "new"}, {"locked.txt", "new"}, {"after.txt", "written"}});
+    CloseHandle(lock);
+    SetFileAttributesW(In("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(0, result);
+    ExpectOld("readonly.txt", "old read-only");
+    ExpectOld("locked.txt", "old locked");
+    EXPECT_EQ("written", ReadBytes(In("after.txt")));
+    EXPECT_EQ(0, CountStagedFiles(target_));
+}
+
+// An installation that a damaged archive meets stays exactly as it was:
+// no member is put in place before the whole archive has been verified.
+TEST_F(ExtractTest, DamagedArchiveReplacesNothing) {
+    struct Damage {
+        const char* what;
+        ZipArchive (*build)(std::vector<ZipEntry>*);
+    };
+    const Damage damages[] = {
+        {"flipped data byte",
+         [](std::vector<ZipEntry>* entries) {
+             ZipArchive archive = BuildZip(*entries);
+             archive.bytes[archive.dataOffsets[2] + archive.dataSizes[2] / 2] ^= 0x55;
+             return archive;
+         }},
+        {"CRC-32 mismatch",
+         [](std::vector<ZipEntry>* entries) {
+             (*entries)[2].crcXor = 0x00010000;
+             return BuildZip(*entries);
+         }},
+        {"stored length longer than the data",
+         [](std::vector<ZipEntry>* entries) {
+             (*entries)[2].declaredExtra = 7;
+             return BuildZip(*entries);
+         }},
+        {"last member damaged",
+         [](std::vector<ZipEntry>* entries) {
+             entries->back().crcXor = 1;
+             return BuildZip(*entries);
+         }},
+        {"truncated archive",
+         [](std::vector<ZipEntry>* entries) {
+             ZipArchive archive = BuildZip(*entries);
+             archive.bytes.resize(archive.bytes.size() / 2);
+             return archive;
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        PutOld("one.txt", "old one");
+        PutOld("two.txt", "old two");
+        PutOld("three.txt", "old three");
+        std::vector<ZipEntry> entries = {{"fresh.txt", "new file"},
+                                         {"one.txt", LongText(5000)},
+                                         {"two.txt", LongText(40000)},
+                                         {"three.txt", LongText(3000)}};
+        ZipArchive archive = damage.build(&entries);
+        EXPECT_NE(0, ExtractArchive(archive));
+        ExpectOld("one.txt", "old one");
+        ExpectOld("two.txt", "old two");
+        ExpectOld("three.txt", "old three");
+        EXPECT_FALSE(Exists(In("fresh.txt")));
+        EXPECT_EQ(0, CountStagedFiles(target_));
+    }
+}
+
+TEST(MemberNames, OnlyNamesThatStayInsideTheFolderAreSafe) {
+    const struct {
+        const wchar_t* name;
+        int safe;
+    } cases[] = {
+        {L"glimmora32.exe", 1}, {L"Plugins/Icons.dll", 1}, {L"Plugins\\Icons.dll", 1},
+        {L"Languages/", 1},     {L"x..y/a..b", 1},         {L"..name", 1},
+        {L"name..", 1},         {L"#readme_zip_users.txt", 1},
+        {L"", 0},               {L"..", 0},                {L"../x", 0},
+        {L"..\\x", 0},          {L"a/../../x", 0},         {L"a/..", 0},
+        {L"./x", 0},            {L"a/.. /x", 0},           {L"a/ ../x", 0},
+        {L".../x", 0},          {L"/x", 0},                {L"\\x", 0},
+        {L"\\\\server\\share\\x", 0}, {L"C:x", 0},         {L"C:\\x", 0},
+        {L"x:stream", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        EXPECT_EQ(c.safe, IsSafeMemberName(c.name));
+    }
+}
+
+TEST_F(ExtractTest, UnsafeOrOverlongNamesRefuseTheArchiveBeforeAnythingIsWritten) {
+    const std::string names[] = {
+        "../evil.txt", "..\\evil.txt", "sub/../../evil.txt", "C:evil.txt", "C:\\evil.txt",
+        "/evil.txt", "\\evil.txt", "sub/.. /evil.txt", "ok.txt:stream",
+        std::string(600, 'n'),        // longer than the 520-byte name buffer
+        std::string(400, 'w'),        // fits 520 bytes, not 323 wide characters
+        std::string("nul\0byte.txt", 12),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size() > 40 ? std::to_string(name.size()) + " characters" : name);
+        std::vector<ZipEntry> entries = {{"good/", ""}, {"good/first.txt", "first"}, {name, "evil"}};
+        EXPECT_EQ(kExtractRefused, Extract(entries));
+        EXPECT_TRUE(IsEmptyFolder(target_));
+        EXPECT_FALSE(Exists(root_.path() + L"evil.txt"));
+        EXPECT_FALSE(Exists(L"C:\\evil.txt"));
+    }
+}
+
+TEST_F(ExtractTest, MissingTargetOrUnreadableArchiveUnpacksNothing) {
+    std::wstring before = CurrentDirectory();
+    ASSERT_TRUE(WriteBytes(archivePath_, BuildZip({{"a.txt", "a"}}).bytes));
+    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(archivePath_.c_str(), (root_.path() + L"missing\\").c_str(), 0));
+    EXPECT_EQ(before, CurrentDirectory());
+    EXPECT_FALSE(Exists(root_.path() + L"missing"));
+
+    EXPECT_EQ(kExtractRefused, ExtractArchiveFile((root_.path() + L"none.zip").c_str(), target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(L"", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(nullptr, target_.c_str(), 0));
+    ASSERT_TRUE(WriteBytes(archivePath_, "this is not a zip archive"));
+    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(archivePath_.c_str(), target_.c_str(), 0));
+}
+
+TEST_F(ExtractTest, MakeDirectoryPathCreatesEveryLevel) {
+    SetCurrentDirectoryW(target_.c_str());
+    MakeDirectoryPath(L"m/n\\o/");
+    EXPECT_TRUE(IsDirectory(In("m\\n\\o")));
+    MakeDirectoryPath(L"m/n/p");  // the first levels exist already
+    EXPECT_TRUE(IsDirectory(In("m\\n\\p")));
+    ASSERT_TRUE(WriteBytes(In("file"), "x"));
+    MakeDirectoryPath(L"file/below");  // a file in the way: nothing to create
+    EXPECT_FALSE(IsDirectory(In("file")));
+    MakeDirectoryPath(L"");
+    MakeDirectoryPath(nullptr);
+}
+
+TEST_F(ExtractTest, FileTimesComeFromTheDosTimeAsLocalTimeAndKeepTheAccessTime) {
+    std::wstring path = In("timed.txt");
+    ASSERT_TRUE(WriteBytes(path, "x"));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME access = {0x11111110, 0x01D00000};
+    SetFileTime(file, nullptr, &access, nullptr);
+    CloseHandle(file);
+
+    SetFileTimesFromDos(path.c_str(), DosDateTime(2020, 10, 20, 10, 59, 23));  // 2-second steps
+    ExpectMemberTimes(path, kReleaseTime);
+    FileTimes times;
+    ASSERT_TRUE(GetTimes(path, &times));
+    EXPECT_EQ(Ticks(access), Ticks(times.accessed));
+    SetFileTimesFromDos(In("missing.txt").c_str(), DosDateTime(2020, 1, 1, 0, 0, 0));
+    EXPECT_FALSE(Exists(In("missing.txt")));
+}
+
+// The variable TMP set for the scope of a test, then put back.
+class TempVariable {
+public:
+    explicit TempVariable(const std::wstring& value) {
+        m_had = GetEnvironmentVariableW(L"TMP", m_old, ARRAYSIZE(m_old)) > 0;
+        SetEnvironmentVariableW(L"TMP", value.c_str());
+    }
+    ~TempVariable() { SetEnvironmentVariableW(L"TMP", m_had ? m_old : nullptr); }
+
+private:
+    wchar_t m_old[1024] = {};
+    bool m_had = false;
+};
+
+TEST_F(ExtractTest, TempFilePathIsRefusedWhenItDoesNotFit) {
+    wchar_t path[kTempPathChars];
+    {
+        TempVariable tmp(root_.path());
+        EXPECT_EQ(1, BuildTempFilePath(L"glimmorag_x32.zip", path));
+        EXPECT_EQ(root_.path() + L"glimmorag_x32.zip", path);
+        std::wstring longName(kTempPathChars - root_.path().size(), L'n');
+        EXPECT_EQ(0, BuildTempFilePath(longName.c_str(), path));
+        EXPECT_STREQ(L"", path);
+    }
+    {
+        TempVariable tmp(L"C:\\" + std::wstring(kTempPathChars, L't'));
+        EXPECT_EQ(0, BuildTempFilePath(L"glimmorag_x32.zip", path));
+        EXPECT_STREQ(L"", path);
+    }
+}
+
+// ExtractPayload reads the archive from the resources of the module that
+// the application object names: here a copy of this test program with the
+// archive added as resource "ZIP" 1974, loaded as data.
+class ExtractPayloadTest : public ExtractTest {
+protected:
+    void SetUp() override {
+        ExtractTest::SetUp();
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        modulePath_ = root_.path() + L"resources.exe";
+        ASSERT_TRUE(CopyFileW(self, modulePath_.c_str(), FALSE));
+        archive_ = BuildZip({{"sub/", ""}, {"sub/payload.txt", LongText(70000)}, {"top.txt", "top"}});
+        HANDLE update = BeginUpdateResourceW(modulePath_.c_str(), FALSE);
+        ASSERT_NE(nullptr, update);
+        ASSERT_TRUE(UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(1974), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                    &archive_.bytes[0], static_cast<DWORD>(archive_.bytes.size())));
+        ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
+        module_ = LoadLibraryExW(modulePath_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(nullptr, module_);
+        app_.m_hInstance = module_;
+        tempFolder_ = root_.path() + L"temp\\";
+        CreateDirectoryW(tempFolder_.c_str(), nullptr);
+    }
+    void TearDown() override {
+        app_.m_hInstance = nullptr;
+        if (module_) FreeLibrary(module_);
+    }
+
+    CWinApp app_;
+    std::wstring modulePath_;
+    std::wstring tempFolder_;
+    ZipArchive archive_;
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
+    TempVariable tmp(tempFolder_);
+    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(LongText(70000), ReadBytes(In("sub/payload.txt")));
+    EXPECT_EQ("top", ReadBytes(In("top.txt")));
+    EXPECT_TRUE(IsEmptyFolder(tempFolder_));
+}
+
+TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
+    TempVariable tmp(tempFolder_);
+    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip",
+                                              (root_.path() + L"missing\\").c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_TRUE(IsEmptyFolder(tempFolder_));
+    EXPECT_TRUE(IsEmptyFolder(target_));
+}
+
+TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {
+    TempVariable tmp(tempFolder_ + std::wstring(kTempPathChars, L't'));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_TRUE(IsEmptyFolder(tempFolder_));
+    EXPECT_TRUE(IsEmptyFolder(target_));
+}
+}  // namespace
