@@ -12,6 +12,7 @@
 #include "install/target_folder.h"
 #include "payload/extract_payload.h"
 #include "res/resource_ids.h"
+#include "shell/shell_integration.h"
 
 namespace {
 constexpr size_t kWorkFolderChars = 520;
@@ -111,7 +112,23 @@ int RunInstall(const InstallRequest* request, int* reportedError) {
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(request->TargetFolder, request->IniFolder, settingsIni);
 
-    // ---- Steps 7 (the association question) and 8 (the shell integration) go here. ----
+    // 7. The association question, in the wizard only; No (the default
+    //    button) still runs the shell integration, which decides what
+    //    becomes of the associations.
+    int confirmed = 1;
+    if (request->Associate && !request->Silent) {
+        wchar_t question[kMessageChars] = {};
+        LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
+        if (MessageBoxW(GetActiveWindow(), question, request->Caption,
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO)
+            confirmed = 0;
+    }
+
+    // 8. Shortcuts, registrations and associations, for the folder the
+    //    payload went to (normalised as it was created); the result is not used.
+    RunShellIntegration(confirmed, request->Associate, workFolder, request->StartMenuGroup,
+                        request->DesktopShortcut, request->ThumbnailsShortcut, request->AllUsers,
+                        request->Associations, request->AssocAllUsers);
 
     // 9. The settings file in its UTF-16 form; the result is not used.
     ConvertSettingsFileToUnicode(settingsIni);
