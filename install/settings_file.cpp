@@ -30,7 +30,9 @@ const ToolbarSkin kMediumSkin = {L"gnome-colors-wise_32.png", L"32"};
 const ToolbarSkin kSmallSkin = {L"Basalt_16.png", L"16"};
 const ToolbarSkin kDefaultSkin = {L"Cobalt_24.png", L"24"};
 
+// The byte-order mark and the 78-byte header line with an empty line after it.
 const wchar_t kUnicodeHeader[] = L"\xFEFF; UNICODE FILE - edit with care ;-)\r\n\r\n";
+static_assert((ARRAYSIZE(kUnicodeHeader) - 1) * sizeof(wchar_t) == 2 + 78, "header of 78 bytes");
 constexpr size_t kPieceBytes = 2047;
 constexpr size_t kPieceUnits = 2048;
 

@@ -32,7 +32,10 @@ ToolbarSkin SkinForScreen(int screenHeight, int logPixels);
 ToolbarSkin ChooseToolbarSkin();
 
 // Converts the ANSI settings file at path into UTF-16LE with a byte-order
-// mark and a comment header, in place. Returns 0 only when the converted file
-// could not replace the former one; a file that is already UTF-16, missing,
-// or that cannot be converted in full is left as it was with result 1.
+// mark and a comment header, by way of "glimmora32.ini_temp" beside it.
+// Returns 1 when the file was converted, is UTF-16 already, is missing or
+// empty, or the temporary file cannot be created. Returns 0 when the
+// conversion failed: a write that did not complete (the temporary file is
+// removed) or a replacement that did not succeed (it stays beside the file).
+// The former file is then unchanged.
 int ConvertSettingsFileToUnicode(const wchar_t* path);
