@@ -22,9 +22,18 @@ set_target_properties(payload_viewer PROPERTIES OUTPUT_NAME glimmora32)
 target_link_options(payload_viewer PRIVATE -municode)
 payload_binary(payload_viewer)
 
-add_executable(payload_uninstaller WIN32 payload/standins/uninstaller.cpp)
+# The real uninstaller of the viewer (uninstall/), sharing the setup's
+# registry and shortcut names.
+add_executable(payload_uninstaller WIN32
+  uninstall/uninstall_main.cpp
+  uninstall/installed_files.cpp
+  uninstall/registry_tree.cpp
+  uninstall/remove_files.cpp
+  uninstall/remove_registration.cpp
+  uninstall/remove_shortcuts.cpp)
 set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
 target_link_options(payload_uninstaller PRIVATE -municode)
+target_link_libraries(payload_uninstaller PRIVATE glimmora_core)
 payload_binary(payload_uninstaller)
 
 add_executable(payload_slideshow WIN32 payload/standins/slideshow.cpp)

@@ -1,0 +1,117 @@
+"""The uninstaller removes what the setup wrote and keeps what is not the
+setup's: a user's own file in the folder, other programs' associations, and
+(unless asked) the settings."""
+import os
+
+import harness
+
+FOLDER = "C:\\Glimmora"
+UNINSTALLER = FOLDER + "\\gm_uninstall.exe"
+OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/allusers=1", "/assoc=2"]
+
+# Registry trees that the setup writes into, compared before and after.
+TREES = [
+    r"HKLM\Software\Classes",
+    r"HKLM\Software\Glimmora",
+    r"HKLM\Software\RegisteredApplications",
+    r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+    r"HKCU\Software\Classes",
+    r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts",
+]
+
+
+def files_of(p):
+    """Every file and folder of drive C: except Windows' own and temp folders."""
+    root = os.path.join(p.path, "drive_c")
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        if rel == "windows" or rel.startswith("windows" + os.sep) or os.sep + "Temp" in os.sep + rel:
+            dirs[:] = []
+            continue
+        for name in dirs + files:
+            found.add(os.path.normpath(os.path.join(rel, name)))
+    return found
+
+
+def registry_of(p):
+    return {tree: p.reg_export(tree) for tree in TREES}
+
+
+def registry_changes(before, after):
+    """The keys and values that differ, as readable lines."""
+    lines = []
+    for tree in TREES:
+        old, new = before[tree], after[tree]
+        for key in sorted(set(old) | set(new)):
+            if key not in new:
+                lines.append("removed key " + key)
+            elif key not in old:
+                lines.append("added key %s %r" % (key, new[key]))
+            elif old[key] != new[key]:
+                lines.append("changed %s: %r -> %r" % (key, old[key], new[key]))
+    return lines
+
+
+class Uninstall(harness.ScenarioTest):
+    def install(self, p, extra=()):
+        # Another program's associations, which must survive.
+        p.reg_add(r"HKLM\Software\Classes\.gmother", None, "OtherApp.File")
+        p.reg_add(r"HKLM\Software\Classes\OtherApp.File\shell\open\command", None, "other.exe %1")
+        p.reg_add(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\.gmother\UserChoice",
+                  "Progid", "OtherApp.File")
+        files, registry = files_of(p), registry_of(p)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, *OPTIONS, *extra))
+        self.assertTrue(os.path.exists(p.unix_path(UNINSTALLER)))
+        with open(p.unix_path(FOLDER + "\\Meine Notizen.txt"), "w") as f:
+            f.write("meine eigene Datei")
+        return files, registry
+
+    def assert_removed(self, p, files, registry):
+        # Deletions scheduled for the next start of Windows happen now.
+        p.wine("wineboot", "-r")
+        self.assertEqual([], registry_changes(registry, registry_of(p)))
+        added = files_of(p) - files
+        kept = {os.path.join("Glimmora", "Meine Notizen.txt"), os.path.join("Glimmora", "glimmora32.ini"),
+                "Glimmora"}
+        self.assertEqual(kept, added)
+        self.assertEqual(b"meine eigene Datei", open(p.unix_path(FOLDER + "\\Meine Notizen.txt"), "rb").read())
+
+    def check_silent_uninstall(self, windows, extra=()):
+        p = self.prefix("silent-" + windows, windows)
+        files, registry = self.install(p, extra)
+        self.assertEqual(0, p.wine(UNINSTALLER, "/silent"))
+        self.assertFalse(os.path.exists(p.unix_path(FOLDER + "\\glimmora32.exe")))
+        self.assert_removed(p, files, registry)
+
+    def test_silent_uninstall_on_windows_10(self):
+        self.check_silent_uninstall("win10")
+
+    def test_silent_uninstall_on_windows_xp(self):
+        self.check_silent_uninstall("winxp", ["/assocallusers"])
+
+    def test_answering_no_removes_nothing(self):
+        p = self.prefix("answer-no", "win10")
+        self.install(p)
+        files, registry = files_of(p), registry_of(p)
+        uninstaller = p.start(UNINSTALLER)
+        text = os.path.join(p.root, "question.txt")
+        self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "press_dialog_button.exe"),
+                                   "Glimmora deinstallieren", "7", harness._windows_path_of(text)))
+        self.assertEqual(1, uninstaller.wait(timeout=60))
+        self.assertIn("Glimmora wirklich deinstallieren?", open(text, "rb").read().decode("utf-16-le"))
+        self.assertEqual(files, files_of(p))
+        self.assertEqual([], registry_changes(registry, registry_of(p)))
+
+    def test_refuses_a_folder_without_the_viewer(self):
+        p = self.prefix("not-installed", "win10")
+        self.install(p)
+        os.remove(p.unix_path(FOLDER + "\\glimmora32.exe"))
+        registry = registry_of(p)
+        self.assertEqual(2, p.wine(UNINSTALLER, "/silent"))
+        self.assertEqual([], registry_changes(registry, registry_of(p)))
+        self.assertTrue(os.path.exists(p.unix_path(FOLDER + "\\gm_about.txt")))
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,35 @@
+"""The uninstaller's list of installed files is the payload archive's member
+list, in the same order: install and uninstall cannot drift apart."""
+import io
+import os
+import re
+import unittest
+import zipfile
+
+import pefile
+
+PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
+LIST = os.path.join(os.path.dirname(__file__), "..", "..", "uninstall", "installed_files.cpp")
+
+
+def payload_archive(path):
+    pe = pefile.PE(path)
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.name is not None and str(entry.name) == "ZIP":
+            for item in entry.directory.entries:
+                if item.id == 1974:
+                    data = item.directory.entries[0].data.struct
+                    return pe.get_memory_mapped_image()[data.OffsetToData:data.OffsetToData + data.Size]
+    raise AssertionError("no resource ZIP 1974")
+
+
+class UninstallerMembers(unittest.TestCase):
+    def test_member_list_matches_the_shipped_archive(self):
+        names = zipfile.ZipFile(io.BytesIO(payload_archive(PRODUCT))).namelist()
+        listed = re.findall(r'^\s*L"([^"]*)",$', open(LIST, encoding="utf-8").read(), re.M)
+        self.assertEqual(38, len(names))
+        self.assertEqual(names, listed)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

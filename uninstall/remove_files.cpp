@@ -1,0 +1,87 @@
+#include "uninstall/remove_files.h"
+
+#include <wchar.h>
+#include <windows.h>
+#include <strsafe.h>
+
+#include "install/path_helpers.h"
+#include "install/settings_file.h"
+#include "uninstall/installed_files.h"
+
+namespace {
+// folder + member name with "/" turned into "\"; false when it does not fit.
+bool MemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) {
+    if (FAILED(StringCchPrintfW(out, kPathChars, L"%s%s", folder, member))) return false;
+    for (wchar_t* p = out; *p; ++p)
+        if (*p == L'/') *p = L'\\';
+    return true;
+}
+
+bool IsFolderMember(const wchar_t* member) {
+    size_t len = wcslen(member);
+    return len > 0 && member[len - 1] == L'/';
+}
+
+bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// True when folder holds nothing but the file named only.
+bool HoldsOnly(const wchar_t* folder, const wchar_t* only) {
+    wchar_t pattern[kPathChars];
+    if (FAILED(StringCchPrintfW(pattern, kPathChars, L"%s*", folder))) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool onlyThat = true;
+    do {
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
+        if (_wcsicmp(found.cFileName, only) != 0) onlyThat = false;
+    } while (onlyThat && FindNextFileW(search, &found));
+    FindClose(search);
+    return onlyThat;
+}
+}  // namespace
+
+int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
+    int left = 0;
+    wchar_t path[kPathChars];
+    for (const wchar_t* member : kInstalledMembers) {
+        if (IsFolderMember(member) || !MemberPath(folder, member, path)) continue;
+        if (runningExe && _wcsicmp(path, runningExe) == 0) continue;
+        if (!Exists(path)) continue;
+        SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(path)) ++left;
+    }
+    // Folders last, deepest first; a folder with the user's own files stays.
+    for (int i = kInstalledMemberCount - 1; i >= 0; --i)
+        if (IsFolderMember(kInstalledMembers[i]) && MemberPath(folder, kInstalledMembers[i], path))
+            RemoveDirectoryW(path);
+    return left;
+}
+
+void RemoveSettingsFiles(const wchar_t* folder) {
+    wchar_t programIni[kPathChars];
+    if (FAILED(StringCchPrintfW(programIni, kPathChars, L"%s%s", folder, kSettingsFileName))) return;
+    wchar_t iniFolder[kPathChars] = {};
+    GetPrivateProfileStringW(L"Others", L"INI_Folder", L"", iniFolder, kPathChars, programIni);
+    if (iniFolder[0]) {
+        wchar_t settingsFolder[kPathChars] = {};
+        if (ExpandPercentVariables(iniFolder, settingsFolder) && settingsFolder[0]) {
+            TrimSpaces(settingsFolder);
+            AppendBackslash(settingsFolder);
+            wchar_t settingsIni[kPathChars];
+            if (SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", settingsFolder, kSettingsFileName))) {
+                DeleteFileW(settingsIni);
+                RemoveDirectoryW(settingsFolder);
+            }
+        }
+    }
+    DeleteFileW(programIni);
+}
+
+bool ScheduleSelfRemoval(const wchar_t* runningExe, const wchar_t* folder) {
+    if (!MoveFileExW(runningExe, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
+    wchar_t exeName[kPathChars];
+    ComposePathParts(runningExe, exeName, kPathChars, kPathFileName | kPathExtension);
+    if (HoldsOnly(folder, exeName)) MoveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return true;
+}
