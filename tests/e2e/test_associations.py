@@ -9,6 +9,9 @@ from shell_scenarios import (APPX_KEYS, CAPABILITIES, FILE_EXTS, HKLM_CLASSES, O
 
 HKCU_CLASSES = r"HKEY_CURRENT_USER\SOFTWARE\Classes"
 ALWAYS_POINTED = {"jpg", "png", "tif"}
+EVERY = {e.ext for e in EXTENSIONS}
+IMAGES = {e.ext for e in EXTENSIONS if e.image}
+NONE = set()
 
 
 class Associations(harness.ScenarioTest):
@@ -81,90 +84,56 @@ class Associations(harness.ScenarioTest):
 
     # --- scenarios ----------------------------------------------------------
     def seed_earlier_choices(self, p):
-        """An extension key and a UserChoice of another program, before the run."""
+        """An extension key and UserChoices of another program, before the run."""
         p.reg_add(HKLM_CLASSES + r"\.jpeg", None, "Other.jpeg")
         p.reg_add(FILE_EXTS + r"\.png\UserChoice", "Progid", "Other.png")
         p.reg_add(FILE_EXTS + r"\.png\UserChoice", "Hash", "abc")
         p.reg_add(FILE_EXTS + r"\.gif\UserChoice", "Progid", "Other.gif")
 
-    def test_windows_10_without_a_choice_registers_every_class_and_points_only_jpg_png_tif(self):
-        p = self.prefix("win10-none", "win10")
-        self.seed_earlier_choices(p)
-        install(self, p, *SHORTCUT_OPTIONS)
+    def scenario(self, name, windows, options, classes, machine, file_exts, user_choice,
+                 capabilities, appx, seed=False, seeded_machine=None, seeded_choice=None):
+        """Installs with the options and checks every place against the
+        expectations: classes (extensions whose ProgID class exists), machine,
+        file_exts, user_choice (sets of extensions pointed there), and whether
+        capabilities and the AppX keys are written."""
+        p = self.prefix(name, windows)
+        if seed:
+            self.seed_earlier_choices(p)
+        install(self, p, *SHORTCUT_OPTIONS, *options)
         r = self.read(p)
-        self.check_prog_id_classes(r["classes"], EXTENSIONS)
-        self.check_machine_extension_keys(r["classes"], ALWAYS_POINTED, {"jpeg": "Other.jpeg"})
-        self.check_per_user(r["file_exts"], set(), set(),
-                            {"png": {"Progid": sz("Other.png"), "Hash": sz("abc")},
-                             "gif": {"Progid": sz("Other.gif")}})
-        self.check_capabilities(r["capabilities"], True)
-        self.check_appx(r["user_classes"], False)
+        self.check_prog_id_classes(r["classes"], [e for e in EXTENSIONS if e.ext in classes])
+        self.check_machine_extension_keys(r["classes"], machine, seeded_machine)
+        self.check_per_user(r["file_exts"], file_exts, user_choice, seeded_choice)
+        self.check_capabilities(r["capabilities"], capabilities)
+        self.check_appx(r["user_classes"], appx)
+
+    def test_windows_10_without_a_choice_registers_every_class_and_points_only_jpg_png_tif(self):
+        self.scenario("win10-none", "win10", [], EVERY, ALWAYS_POINTED, NONE, NONE, True, False,
+                      seed=True, seeded_machine={"jpeg": "Other.jpeg"},
+                      seeded_choice={"png": {"Progid": sz("Other.png"), "Hash": sz("abc")},
+                                     "gif": {"Progid": sz("Other.gif")}})
 
     def test_windows_10_images_point_the_image_rows_and_hide_the_built_in_apps(self):
-        p = self.prefix("win10-images", "win10")
-        self.seed_earlier_choices(p)
-        install(self, p, *SHORTCUT_OPTIONS, "/assoc=1")
-        r = self.read(p)
-        images = {e.ext for e in EXTENSIONS if e.image}
-        self.assertIn("jpeg", images)
-        self.assertNotIn("swf", images)
-        self.check_prog_id_classes(r["classes"], EXTENSIONS)
-        self.check_machine_extension_keys(r["classes"], images)
-        self.check_per_user(r["file_exts"], set(), images)
-        self.check_capabilities(r["capabilities"], True)
-        self.check_appx(r["user_classes"], True)
+        self.assertTrue({"jpeg", "gif", "png"} <= IMAGES and not {"swf", "ttf"} & IMAGES)
+        self.scenario("win10-images", "win10", ["/assoc=1"], EVERY, IMAGES, NONE, IMAGES, True, True,
+                      seed=True)
 
     def test_windows_8_everything_for_all_users_is_still_per_user_choice(self):
-        p = self.prefix("win8-all", "win8")
-        install(self, p, *SHORTCUT_OPTIONS, "/assoc=2", "/assocallusers")
-        r = self.read(p)
-        every = {e.ext for e in EXTENSIONS}
-        self.check_prog_id_classes(r["classes"], EXTENSIONS)
-        self.check_machine_extension_keys(r["classes"], every)
-        self.check_per_user(r["file_exts"], set(), every)
-        self.check_capabilities(r["capabilities"], True)
-        self.check_appx(r["user_classes"], True)
+        self.scenario("win8-all", "win8", ["/assoc=2", "/assocallusers"], EVERY, EVERY, NONE, EVERY,
+                      True, True)
 
     def test_windows_7_everything_but_no_hidden_apps(self):
-        p = self.prefix("win7-all", "win7")
-        install(self, p, *SHORTCUT_OPTIONS, "/assoc=2")
-        r = self.read(p)
-        every = {e.ext for e in EXTENSIONS}
-        self.check_prog_id_classes(r["classes"], EXTENSIONS)
-        self.check_machine_extension_keys(r["classes"], every)
-        self.check_per_user(r["file_exts"], set(), every)
-        self.check_capabilities(r["capabilities"], True)
-        self.check_appx(r["user_classes"], False)
+        self.scenario("win7-all", "win7", ["/assoc=2"], EVERY, EVERY, NONE, EVERY, True, False)
 
     def test_windows_xp_images_point_per_user_only(self):
-        p = self.prefix("winxp-images", "winxp")
-        install(self, p, *SHORTCUT_OPTIONS, "/assoc=1")
-        r = self.read(p)
-        images = [e for e in EXTENSIONS if e.image]
-        self.check_prog_id_classes(r["classes"], images)
-        self.check_machine_extension_keys(r["classes"], set())
-        self.check_per_user(r["file_exts"], {e.ext for e in images}, set())
-        self.check_capabilities(r["capabilities"], False)
-        self.check_appx(r["user_classes"], False)
+        self.scenario("winxp-images", "winxp", ["/assoc=1"], IMAGES, NONE, IMAGES, NONE, False, False)
 
     def test_windows_xp_images_for_all_users_also_point_machine_wide(self):
-        p = self.prefix("winxp-images-all-users", "winxp")
-        install(self, p, *SHORTCUT_OPTIONS, "/assoc=1", "/assocallusers")
-        r = self.read(p)
-        images = [e for e in EXTENSIONS if e.image]
-        self.check_prog_id_classes(r["classes"], images)
-        self.check_machine_extension_keys(r["classes"], {e.ext for e in images})
-        self.check_per_user(r["file_exts"], {e.ext for e in images}, set())
-        self.check_capabilities(r["capabilities"], False)
+        self.scenario("winxp-images-all-users", "winxp", ["/assoc=1", "/assocallusers"], IMAGES, IMAGES,
+                      IMAGES, NONE, False, False)
 
     def test_windows_xp_without_a_choice_writes_no_file_type(self):
-        p = self.prefix("winxp-none", "winxp")
-        install(self, p, *SHORTCUT_OPTIONS, "/assocallusers")
-        r = self.read(p)
-        self.check_prog_id_classes(r["classes"], [])
-        self.check_machine_extension_keys(r["classes"], set())
-        self.check_per_user(r["file_exts"], set(), set())
-        self.check_capabilities(r["capabilities"], False)
+        self.scenario("winxp-none", "winxp", ["/assocallusers"], NONE, NONE, NONE, NONE, False, False)
 
 
 if __name__ == "__main__":

@@ -36,36 +36,19 @@ public:
 
     bool active() const { return machine_ && user_ && classes_; }
 
-    // Keys below a root of the sandbox (one level).
+    // Keys below a key (one level).
     static std::vector<std::wstring> SubKeys(HKEY root, const wchar_t* subKey) {
-        std::vector<std::wstring> names;
-        HKEY key;
-        if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
-        wchar_t name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = 256;
-            if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            names.push_back(name);
-        }
-        RegCloseKey(key);
-        return names;
+        return Names(root, subKey, [](HKEY key, DWORD i, wchar_t* name, DWORD* length) {
+            return RegEnumKeyExW(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
     // Value names of a key ("" for the default value).
     static std::set<std::wstring> ValueNames(HKEY root, const wchar_t* subKey) {
-        std::set<std::wstring> names;
-        HKEY key;
-        if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
-        wchar_t name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = 256;
-            if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            names.insert(name);
-        }
-        RegCloseKey(key);
-        return names;
+        auto names = Names(root, subKey, [](HKEY key, DWORD i, wchar_t* name, DWORD* length) {
+            return RegEnumValueW(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
+        return std::set<std::wstring>(names.begin(), names.end());
     }
 
     static bool KeyExists(HKEY root, const wchar_t* subKey) {
@@ -116,6 +99,21 @@ public:
     }
 
 private:
+    template <typename Enumerate>
+    static std::vector<std::wstring> Names(HKEY root, const wchar_t* subKey, Enumerate enumerate) {
+        std::vector<std::wstring> names;
+        HKEY key;
+        if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+        wchar_t name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = 256;
+            if (enumerate(key, i, name, &length) != ERROR_SUCCESS) break;
+            names.push_back(name);
+        }
+        RegCloseKey(key);
+        return names;
+    }
+
     void Redirect(HKEY predefined, const wchar_t* name, HKEY* target) {
         *target = nullptr;
         if (!base_) return;
