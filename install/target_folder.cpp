@@ -7,6 +7,7 @@
 #include <strsafe.h>
 
 #include "app/product.h"
+#include "install/current_directory.h"
 #include "install/path_helpers.h"
 #include "install/registry_read.h"
 
@@ -14,30 +15,6 @@ namespace {
 const wchar_t kOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kFixedDefaultFolder[] = L"C:\\Glimmora\\";
-
-// The process's current directory, remembered and put back on scope exit.
-class CurrentDirectoryKeeper {
-public:
-    CurrentDirectoryKeeper() {
-        DWORD need = GetCurrentDirectoryW(0, nullptr);
-        if (need == 0) return;
-        m_dir = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, need * sizeof(wchar_t)));
-        if (m_dir && GetCurrentDirectoryW(need, m_dir) >= need) {
-            HeapFree(GetProcessHeap(), 0, m_dir);
-            m_dir = nullptr;
-        }
-    }
-    ~CurrentDirectoryKeeper() {
-        if (!m_dir) return;
-        SetCurrentDirectoryW(m_dir);
-        HeapFree(GetProcessHeap(), 0, m_dir);
-    }
-    CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
-    CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
-
-private:
-    wchar_t* m_dir = nullptr;
-};
 }  // namespace
 
 int FindEarlierInstallation(wchar_t* out) {

@@ -11,6 +11,7 @@
 
 #include "framework/owners.h"
 #include "framework/win_app.h"
+#include "install/current_directory.h"
 #include "install/replace_file.h"
 
 namespace {
@@ -297,12 +298,16 @@ int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, 
     fill_win32_filefunc64W(&functions);
     unzFile archive = unzOpen2_64(archivePath, &functions);
     if (!archive) return kExtractRefused;
+    // A failed run keeps the directory it started in, where its log goes;
+    // after a complete one the target folder stays current.
+    CurrentDirectoryKeeper startDirectory;
     if (!targetFolder || _wchdir(targetFolder) != 0) {
         unzClose(archive);
         return kExtractRefused;
     }
     int result = ExtractMembers(archive, keepIconsPlugin);
     unzClose(archive);
+    if (result == 0) startDirectory.Keep();
     return result;
 }
 
