@@ -2,15 +2,31 @@
 
 #include <string.h>
 #include <wchar.h>
-#include <commctrl.h>
+#include <strsafe.h>
 
 #include "app/product.h"
 #include "app/silent_command_line.h"
+#include "framework/comctl32_loader.h"
 #include "install/install_log.h"
 #include "install/load_string.h"
+#include "res/dialog_ids.h"
 #include "res/resource_ids.h"
+#include "wizard/wiz_property_page.h"
+#include "wizard/wiz_property_sheet.h"
+
+namespace {
+const wchar_t kSheetCaption[] = L"Glimmora Setup";
+const wchar_t kHeadingFace[] = L"Arial";
+constexpr int kHeadingHeightAt96Dpi = 18;
+
+// The pages' templates in sheet order.
+const UINT kPageTemplates[] = {IDD_WELCOME, IDD_WHATS_NEW, IDD_ASSOCIATIONS, IDD_READY, IDD_FINISH};
+constexpr int kPageCount = sizeof(kPageTemplates) / sizeof(kPageTemplates[0]);
+static_assert(kPageCount == 5, "the wizard has five pages");
+}  // namespace
 
 TheApp theApp;
+CWizPropertySheet theSheet(kSheetCaption, nullptr, 0);
 
 TheApp::TheApp() { memset(&m_lfHeading, 0, sizeof(m_lfHeading)); }
 
@@ -20,11 +36,10 @@ BOOL TheApp::InitInstance() {
     HardenDllSearchPath();
     ApplyThemeProperties();
 
-    INITCOMMONCONTROLSEX controls = {8, 0xFF};
-    InitCommonControlsEx(&controls);
+    LoadedInitCommonControlsEx(0xFF);
 
     if (!wcsstr(GetCommandLineW(), L"/silent")) {
-        // The wizard road comes with the wizard pages.
+        RunWizard();
         return FALSE;
     }
 
@@ -37,4 +52,30 @@ BOOL TheApp::InitInstance() {
     }
     SetExitCode(RunSilentInstall());
     return FALSE;
+}
+
+void TheApp::RunWizard() {
+    HDC screen = GetDC(nullptr);
+    int dpi = 96;
+    if (screen) {
+        dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+    }
+    memset(&m_lfHeading, 0, sizeof(m_lfHeading));
+    m_lfHeading.lfHeight = MulDiv(kHeadingHeightAt96Dpi, dpi, 96);
+    m_lfHeading.lfWeight = FW_BOLD;
+    m_lfHeading.lfQuality = ANTIALIASED_QUALITY;
+    StringCchCopyW(m_lfHeading.lfFaceName, LF_FACESIZE, kHeadingFace);
+    theSheet.m_headingFont.Attach(CreateFontIndirectW(&m_lfHeading));
+
+    // Destroyed in reverse order when the array goes out of scope.
+    CWizPropertyPage pages[kPageCount];
+    for (int i = 0; i < kPageCount; ++i) {
+        pages[i].Construct(kPageTemplates[i], 0);
+        theSheet.AddWizardPage(&pages[i]);
+    }
+    m_pMainWnd = &theSheet;
+    ApplyThemeProperties();
+    theSheet.DoModal();
+    m_pMainWnd = nullptr;
 }

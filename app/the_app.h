@@ -12,6 +12,10 @@ public:
     BOOL InitInstance() override;
 
     LOGFONTW m_lfHeading;
+
+private:
+    // The wizard road: heading font, the five pages, the modal sheet.
+    void RunWizard();
 };
 
 // Restricts the DLL search path to the system directory where the system

@@ -1,0 +1,276 @@
+#include "controls/hyperlink.h"
+
+#include <string.h>
+#include <wchar.h>
+#include <shellapi.h>
+#include <strsafe.h>
+
+#include "install/registry_read.h"
+
+namespace {
+const wchar_t kHtmKey[] = L".htm";
+const wchar_t kOpenCommandSuffix[] = L"\\shell\\open\\command";
+const wchar_t kQuotedPlaceholder[] = L"\"%1\"";
+const wchar_t kPlaceholder[] = L"%1";
+const wchar_t kHelpViewer[] = L"\\winhlp32.exe";
+constexpr WORD kHandCursorId = 106;
+constexpr UINT kHoverTimerId = 100;
+constexpr UINT kHoverPeriodMs = 100;
+
+wchar_t* CopyText(const wchar_t* text) {
+    size_t chars = wcslen(text) + 1;
+    wchar_t* copy = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, chars * sizeof(wchar_t)));
+    if (copy) memcpy(copy, text, chars * sizeof(wchar_t));
+    return copy;
+}
+
+// The font a control draws with: its own, or the stock ones.
+HFONT ControlFont(HWND window) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    return font;
+}
+
+// A rectangle of the window in its parent's client coordinates.
+void ToParent(HWND window, RECT* rect) {
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(rect), 2);
+}
+
+wchar_t g_emptyUrl[] = L"";
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
+    ON_CONTROL_REFLECT(STN_CLICKED, OnLinkClicked)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CHyperLink::CHyperLink()
+    : m_linkColor(RGB(0, 0, 238)),
+      m_visitedColor(RGB(85, 26, 139)),
+      m_hoverColor(RGB(255, 0, 0)),
+      m_hovering(FALSE),
+      m_visited(FALSE),
+      m_underlineMode(-1),
+      m_url(g_emptyUrl),
+      m_handCursor(nullptr),
+      m_hoverTimerId(kHoverTimerId) {}
+
+CHyperLink::~CHyperLink() {
+    StoreUrl(nullptr);
+    if (m_handCursor) DestroyCursor(m_handCursor);
+}
+
+void CHyperLink::StoreUrl(const wchar_t* url) {
+    if (m_url != g_emptyUrl) HeapFree(GetProcessHeap(), 0, m_url);
+    m_url = g_emptyUrl;
+    if (url && url[0]) {
+        wchar_t* copy = CopyText(url);
+        if (copy) m_url = copy;
+    }
+}
+
+void CHyperLink::SetUrl(const wchar_t* url) {
+    StoreUrl(url);
+    if (m_hWnd) FitWindowToText();
+}
+
+void CHyperLink::SetUnderlineMode(int mode) {
+    if (mode == m_underlineMode) return;
+    if (m_hWnd) {
+        SetFont(mode == 1 ? m_underlineFont : m_normalFont, TRUE);
+        Invalidate(TRUE);
+    }
+    m_underlineMode = mode;
+}
+
+BOOL CHyperLink::DestroyWindow() {
+    if (m_hWnd) KillTimer(m_hoverTimerId);
+    return CStatic::DestroyWindow();
+}
+
+void CHyperLink::PreSubclassWindow() {
+    ModifyStyle(0, SS_NOTIFY);
+
+    {
+        CWindowText text(m_hWnd);
+        if (!m_url[0]) StoreUrl(text.Text());
+        if (!text.Text()[0]) SetWindowText(m_url);
+    }
+
+    LOGFONTW description = {};
+    GetObjectW(ControlFont(m_hWnd), sizeof(description), &description);
+    m_normalFont.CreateFontIndirect(&description);
+    description.lfUnderline = TRUE;
+    m_underlineFont.CreateFontIndirect(&description);
+
+    FitWindowToText();
+    LoadHandCursor();
+
+    if (m_underlineMode != -1) {
+        SetFont(m_normalFont, TRUE);
+        Invalidate(TRUE);
+    }
+    m_underlineMode = -1;
+}
+
+void CHyperLink::FitWindowToText() {
+    if (!IsWindow()) return;
+    RECT window = {}, client = {};
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    ToParent(m_hWnd, &window);
+
+    CWindowText text(m_hWnd);
+    SIZE extent = {};
+    HDC dc = GetDC(m_hWnd);
+    if (dc) {
+        HGDIOBJ old = SelectObject(dc, m_underlineFont.GetSafeHandle()
+                                           ? static_cast<HGDIOBJ>(m_underlineFont)
+                                           : static_cast<HGDIOBJ>(ControlFont(m_hWnd)));
+        GetTextExtentPoint32W(dc, text.Text(), text.Length(), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(m_hWnd, dc);
+    }
+
+    int width = extent.cx + (window.right - window.left) - (client.right - client.left);
+    int height = extent.cy + (window.bottom - window.top) - (client.bottom - client.top);
+    DWORD style = GetStyle();
+
+    if (style & SS_CENTERIMAGE) window.top += ((window.bottom - window.top) - height) / 2;
+    window.bottom = window.top + height;
+
+    if (style & SS_CENTER) {
+        window.left += ((window.right - window.left) - width) / 2;
+        window.right = window.left + width;
+    } else if (style & SS_RIGHT) {
+        window.left = window.right - width;
+    } else {
+        window.right = window.left + width;
+    }
+    SetWindowPos(m_hWnd, nullptr, window.left, window.top, window.right - window.left,
+                 window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CHyperLink::LoadHandCursor() {
+    if (m_handCursor) return;
+    wchar_t path[kRegistryTextChars] = {};
+    UINT len = GetWindowsDirectoryW(path, kRegistryTextChars);
+    if (len == 0 || len >= kRegistryTextChars) return;
+    if (FAILED(StringCchCatW(path, kRegistryTextChars, kHelpViewer))) return;
+    // Only its resources are wanted: no code of it is run.
+    HMODULE viewer = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!viewer) return;
+    HCURSOR cursor = LoadCursorW(viewer, MAKEINTRESOURCEW(kHandCursorId));
+    if (cursor) m_handCursor = reinterpret_cast<HCURSOR>(CopyIcon(reinterpret_cast<HICON>(cursor)));
+    FreeLibrary(viewer);
+}
+
+LONG ReadRegistryDefault(HKEY root, const wchar_t* subKey, wchar_t* out) {
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key);
+    if (rc != ERROR_SUCCESS) return rc;
+    RegCloseKey(key);
+    if (!ReadRegistryString(root, subKey, nullptr, out, kRegistryTextChars)) return ERROR_MORE_DATA;
+    return ERROR_SUCCESS;
+}
+
+int BuildUrlCommandLine(const wchar_t* registeredCommand, const wchar_t* url, wchar_t* out,
+                        size_t outChars) {
+    if (!out || outChars == 0) return 0;
+    out[0] = L'\0';
+    const wchar_t* cut = wcsstr(registeredCommand, kQuotedPlaceholder);
+    if (!cut) cut = wcsstr(registeredCommand, kPlaceholder);
+    size_t keep = cut ? static_cast<size_t>(cut - registeredCommand) : wcslen(registeredCommand);
+    if (FAILED(StringCchCopyNW(out, outChars, registeredCommand, keep)) ||
+        FAILED(StringCchCatW(out, outChars, L" ")) || FAILED(StringCchCatW(out, outChars, url))) {
+        out[0] = L'\0';
+        return 0;
+    }
+    return 1;
+}
+
+int BuildHtmFallbackCommand(const wchar_t* url, wchar_t* out) {
+    out[0] = L'\0';
+    wchar_t documentClass[kRegistryTextChars] = {};
+    if (ReadRegistryDefault(HKEY_CLASSES_ROOT, kHtmKey, documentClass) != ERROR_SUCCESS) return 0;
+    if (!documentClass[0] ||
+        FAILED(StringCchCatW(documentClass, kRegistryTextChars, kOpenCommandSuffix)))
+        return 0;
+    wchar_t registered[kRegistryTextChars] = {};
+    if (ReadRegistryDefault(HKEY_CLASSES_ROOT, documentClass, registered) != ERROR_SUCCESS) return 0;
+    return BuildUrlCommandLine(registered, url, out, kFallbackCommandChars);
+}
+
+int CHyperLink::OpenUrl(const wchar_t* url, int showCommand) {
+    int shellResult = static_cast<int>(reinterpret_cast<INT_PTR>(
+        ShellExecuteW(GetDesktopWindow(), L"open", url, nullptr, nullptr, showCommand)));
+    if (shellResult > 32) return shellResult;
+
+    wchar_t command[kFallbackCommandChars] = {};
+    if (!BuildHtmFallbackCommand(url, command)) return shellResult;
+    char ansi[kFallbackCommandChars * 2] = {};
+    if (!WideCharToMultiByte(CP_THREAD_ACP, 0, command, -1, ansi, sizeof(ansi), nullptr, nullptr))
+        return shellResult;
+    return static_cast<int>(WinExec(ansi, static_cast<UINT>(showCommand)));
+}
+
+void CHyperLink::OnLinkClicked() {
+    m_hovering = FALSE;
+    int result = OpenUrl(m_url, SW_SHOW);
+    m_visited = result > 32;
+    if (!m_visited) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    if (IsWindow()) Invalidate(TRUE);
+}
+
+HBRUSH CHyperLink::CtlColor(HDC dc, UINT ctlColorMessage) {
+    SetTextColor(dc, m_hovering ? m_hoverColor : m_visited ? m_visitedColor : m_linkColor);
+    SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+BOOL CHyperLink::OnEraseBkgnd(HDC dc) {
+    RECT client = {};
+    GetClientRect(&client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+}
+
+void CHyperLink::OnMouseMove(UINT flags, POINT point) {
+    if (!m_hovering) {
+        m_hovering = TRUE;
+        if (m_underlineMode == -1) SetFont(m_underlineFont, TRUE);
+        Invalidate(TRUE);
+        SetTimer(m_hoverTimerId, kHoverPeriodMs);
+    }
+    Default();
+}
+
+void CHyperLink::OnTimer(UINT_PTR id) {
+    DWORD position = GetMessagePos();
+    POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    ScreenToClient(m_hWnd, &point);
+    RECT client = {};
+    GetClientRect(&client);
+    if (!PtInRect(&client, point)) {
+        m_hovering = FALSE;
+        KillTimer(m_hoverTimerId);
+        if (m_underlineMode != 1) SetFont(m_normalFont, TRUE);
+        client.bottom += 10;
+        InvalidateRect(m_hWnd, &client, TRUE);
+    }
+    Default();
+}
+
+BOOL CHyperLink::OnSetCursor(HWND window, UINT hitTest, UINT message) {
+    if (!m_handCursor) return FALSE;
+    SetCursor(m_handCursor);
+    return TRUE;
+}

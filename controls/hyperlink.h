@@ -1,0 +1,75 @@
+// A static text control that acts as a link: link colours, a hand cursor,
+// an underline, a hover colour, and a click that opens its URL in the
+// user's browser (through the shell, or through the program registered for
+// ".htm" files when the shell cannot open it).
+#pragma once
+#include <stddef.h>
+#include <windows.h>
+
+#include "framework/font.h"
+#include "framework/static_ctrl.h"
+
+// Buffers of the ".htm" fallback: registry texts and the command line.
+constexpr size_t kRegistryTextChars = 260;
+constexpr size_t kFallbackCommandChars = 520;
+
+class CHyperLink : public CStatic {
+public:
+    CHyperLink();
+    ~CHyperLink() override;
+
+    // Stores the URL; fits the window to its text when the window exists.
+    void SetUrl(const wchar_t* url);
+    // -1: underlined while the pointer is over the text; 1: always; other
+    // values: never.
+    void SetUnderlineMode(int mode);
+    BOOL DestroyWindow() override;
+
+    // Opens the URL; a result above 32 is success.
+    static int OpenUrl(const wchar_t* url, int showCommand);
+
+    COLORREF m_linkColor;
+    COLORREF m_visitedColor;
+    COLORREF m_hoverColor;
+    BOOL m_hovering;
+    BOOL m_visited;
+    int m_underlineMode;
+    wchar_t* m_url;  // owned, never null
+    CFont m_underlineFont;
+    CFont m_normalFont;
+    HCURSOR m_handCursor;  // owned copy, or null
+    UINT m_hoverTimerId;
+
+protected:
+    void PreSubclassWindow() override;
+    HBRUSH CtlColor(HDC dc, UINT ctlColorMessage);
+    BOOL OnSetCursor(HWND window, UINT hitTest, UINT message);
+    void OnMouseMove(UINT flags, POINT point);
+    void OnTimer(UINT_PTR id);
+    void OnLinkClicked();
+    BOOL OnEraseBkgnd(HDC dc);
+
+    void FitWindowToText();
+    void LoadHandCursor();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void StoreUrl(const wchar_t* url);
+};
+
+// Reads the default value of root\subKey into out (kRegistryTextChars);
+// returns ERROR_SUCCESS or a registry error code.
+LONG ReadRegistryDefault(HKEY root, const wchar_t* subKey, wchar_t* out);
+
+// The command line that opens url with the registered open command of
+// ".htm" documents: the command up to its "%1" placeholder (quoted or
+// not), then a blank and the URL. Returns 1, or 0 when it does not fit
+// outChars (then out is empty).
+int BuildUrlCommandLine(const wchar_t* registeredCommand, const wchar_t* url, wchar_t* out,
+                        size_t outChars);
+
+// The ".htm" fallback alone: out (kFallbackCommandChars) gets the command
+// line for url built from the registry; 0 when there is none or it does
+// not fit.
+int BuildHtmFallbackCommand(const wchar_t* url, wchar_t* out);

@@ -1,0 +1,72 @@
+"""Pictures of the wizard's pages (run by tools/wizard-screenshots)."""
+import os
+import subprocess
+import sys
+
+import harness
+import wizard
+from wizard import IDYES
+
+IMPORT = "/usr/bin/import"
+CONVERT = "/usr/bin/convert"
+
+
+def shoot(w, path):
+    """The sheet's rectangle of the screen, as a PNG."""
+    rect = w.query("sleep 400", "rect")["rect"].split()
+    left, top, right, bottom = (int(v) for v in rect)
+    full = path + ".full.png"
+    subprocess.run([IMPORT, "-window", "root", full], check=True)
+    subprocess.run([CONVERT, full, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                    "+repage", path], check=True)
+    os.unlink(full)
+    print(path, flush=True)
+
+
+def prefix_with_dpi(name, dpi):
+    p = harness.Prefix(name, "win10")
+    if dpi != 96:
+        p.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", dpi, "REG_DWORD")
+        # The display setup is read when the server starts.
+        p.close()
+        subprocess.run([harness.WINESERVER, "-p"], env=p.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return p
+
+
+def welcome_only(out, dpi):
+    p = prefix_with_dpi("welcome-%d" % dpi, dpi)
+    w = wizard.Wizard(p)
+    try:
+        shoot(w, os.path.join(out, "welcome-%ddpi.png" % dpi))
+        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 20")
+    finally:
+        w.kill()
+        p.remove()
+
+
+def every_page(out):
+    p = prefix_with_dpi("pages", 96)
+    w = wizard.Wizard(p)
+    try:
+        shoot(w, os.path.join(out, "1-welcome.png"))
+        w.run("settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "wait-page 1 20")
+        shoot(w, os.path.join(out, "2-whats-new.png"))
+        w.run("press next", "wait-page 2 20")
+        shoot(w, os.path.join(out, "3-associations-disabled.png"))
+        w.run("click 3311", "click 1091")
+        shoot(w, os.path.join(out, "4-associations-enabled.png"))
+        w.run("click 3311", "press next", "wait-page 3 20")
+        shoot(w, os.path.join(out, "5-ready.png"))
+        w.run("press next", "wait-page 4 300")
+        shoot(w, os.path.join(out, "6-finish.png"))
+        w.run("click 1022", "click 1020", "press cancel", "wait-gone 20")
+    finally:
+        w.kill()
+        p.remove()
+
+
+if __name__ == "__main__":
+    out = sys.argv[1]
+    welcome_only(out, 144)
+    every_page(out)

@@ -1,0 +1,95 @@
+"""The wizard of the setup, started in a Prefix and driven from outside by
+wizard_driver.exe (tests/helpers/wizard_driver.cpp), which runs in the same
+prefix. Needs an X display (tools/run-tests provides one with xvfb-run)."""
+import os
+import subprocess
+
+import harness
+
+DRIVER = os.path.join(harness.TEST_BIN, "wizard_driver.exe")
+TITLE = "Glimmora 32-bit Setup"
+
+# Button ids of the message boxes and of the sheet.
+IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
+BACK, NEXT = 12323, 12324
+
+
+def unescape(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            out.append({"n": "\n", "r": "\r", "\\": "\\"}.get(text[i + 1], text[i + 1]))
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def escape(text):
+    """A text as the driver writes it."""
+    return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
+
+
+class DriverError(AssertionError):
+    pass
+
+
+class Wizard:
+    """One run of the setup's wizard."""
+
+    def __init__(self, prefix, *args, cwd=None):
+        self.prefix = prefix
+        self._count = 0
+        self.process = prefix.start(harness.SETUP, *args, cwd=cwd or prefix.start_folder())
+
+    def run(self, *commands, sheet=True):
+        """Runs the commands (after waiting for the sheet, unless sheet is
+        False); returns the output lines."""
+        self._count += 1
+        base = os.path.join(self.prefix.root, "driver-%03d" % self._count)
+        with open(base + ".txt", "w", encoding="utf-8") as f:
+            if sheet:
+                f.write("wait-sheet 60\n")
+            for command in commands:
+                f.write(command + "\n")
+        code = self.prefix.wine(DRIVER, harness._windows_path_of(base + ".txt"),
+                                harness._windows_path_of(base + ".out"), timeout=300)
+        lines = []
+        if os.path.exists(base + ".out"):
+            with open(base + ".out", encoding="utf-8") as f:
+                lines = [line.rstrip("\n") for line in f]
+        if code != 0 or any(line.startswith("error ") for line in lines):
+            raise DriverError("driver failed (%d): %s" % (code, lines[-3:] or "no output"))
+        return lines
+
+    def query(self, *commands, sheet=True):
+        """Runs the commands and returns a dict from each query (its first
+        words) to its value, e.g. {"page": "0", "text 1013": "..."}; message
+        boxes are "msgbox 0", "msgbox 1"... in the order they appeared."""
+        result = {}
+        for line in self.run(*commands, sheet=sheet):
+            kind = line.split(" ", 1)[0]
+            keys = {"page": 1, "title": 1, "gone": 1, "no-modal": 1, "list-count": 1,
+                    "list-info": 1, "rect": 1, "msgbox": 1}
+            words = keys.get(kind, 3 if kind in ("list-text",) else 2)
+            parts = line.split(" ", words)
+            key = " ".join(parts[:words])
+            value = unescape(parts[words]) if len(parts) > words else ""
+            if kind == "msgbox":
+                key = "msgbox %d" % sum(1 for k in result if k.startswith("msgbox"))
+            result[key] = value
+        return result
+
+    def wait(self, timeout=60):
+        """Waits for the setup to end; returns its exit code."""
+        return self.process.wait(timeout=timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def msgbox(caption, text, default):
+    return "%s|%s|%d" % (caption, text, default)

@@ -1,0 +1,445 @@
+// Drives the setup's wizard from outside, as a user would, and writes what
+// it sees. Runs in the same Wine prefix as the setup.
+//
+//   wizard_driver.exe SCRIPT OUTPUT
+//
+// SCRIPT has one command per line; OUTPUT gets one UTF-8 line per query
+// (texts with "\n" for line breaks and "\\" for backslashes). On a failure
+// the driver writes "error <why>" and ends with exit code 1.
+//
+// Commands ("ID" is a control id of the shown page, or of the sheet when the
+// page has none):
+//   wait-sheet SECONDS     wait for the sheet (title "Glimmora 32-bit Setup")
+//   startup-msgbox ID      before the sheet shows: wait for a message box
+//                          with the wizard's caption, answer it like msgbox
+//   page                   -> page INDEX
+//   title                  -> title TEXT
+//   text ID                -> text ID TEXT
+//   checked ID             -> checked ID STATE
+//   enabled ID             -> enabled ID 0|1
+//   visible ID             -> visible ID 0|1
+//   settext ID TEXT        set a control's text
+//   press next|back|cancel click a sheet button; -> pressed NAME 1, or 0
+//                          when the button is disabled
+//   click ID               click a button of the page
+//   escape                 the Escape key in the sheet
+//   sysclose               the close command of the title bar
+//   msgbox ID              wait for a message box, answer with button ID;
+//                          -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)
+//   no-modal               -> no-modal 1 when no message box is open
+//   wait-gone SECONDS      -> gone 1 when the sheet has closed in time
+//   wait-page INDEX SECONDS  wait until the page is shown
+//   list-count             -> list-count N     (list 1579 of the page)
+//   list-state ROW         -> list-state ROW STATEIMAGE
+//   list-set ROW 1|2       set a row's state image (1 unchecked, 2 checked)
+//   list-text ROW COLUMN   -> list-text ROW COLUMN TEXT
+//   list-info              -> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI
+//   rect                   -> rect LEFT TOP RIGHT BOTTOM  (the sheet)
+//   sleep MS
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+namespace {
+const wchar_t kSheetTitle[] = L"Glimmora 32-bit Setup";
+constexpr int kListId = 1579;
+constexpr DWORD kActionTimeoutMs = 30000;
+
+FILE* g_out = nullptr;
+HWND g_sheet = nullptr;
+DWORD g_setupProcess = 0;
+HANDLE g_pending = nullptr;  // the thread that sends the last action
+
+void Write(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(g_out, format, args);
+    va_end(args);
+    fflush(g_out);
+}
+
+// A wide text as escaped UTF-8.
+void WriteText(const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p == L'\\') Write("\\\\");
+        else if (*p == L'\n') Write("\\n");
+        else if (*p == L'\r') Write("\\r");
+        else {
+            char bytes[8] = {};
+            int n = WideCharToMultiByte(CP_UTF8, 0, p, 1, bytes, sizeof(bytes), nullptr, nullptr);
+            fwrite(bytes, 1, n, g_out);
+        }
+    }
+}
+
+[[noreturn]] void Fail(const char* why) {
+    Write("error %s\n", why);
+    fclose(g_out);
+    ExitProcess(1);
+}
+
+HWND CurrentPage() {
+    if (!g_sheet) Fail("no sheet");
+    DWORD_PTR page = 0;
+    if (!SendMessageTimeoutW(g_sheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, 10000, &page))
+        Fail("sheet does not answer");
+    return reinterpret_cast<HWND>(page);
+}
+
+HWND Control(int id) {
+    HWND page = CurrentPage();
+    HWND control = page ? GetDlgItem(page, id) : nullptr;
+    if (!control) control = GetDlgItem(g_sheet, id);
+    if (!control) Fail("no such control");
+    return control;
+}
+
+void GetText(HWND window, wchar_t* text, int chars) {
+    text[0] = L'\0';
+    SendMessageTimeoutW(window, WM_GETTEXT, chars, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        10000, nullptr);
+}
+
+struct ModalSearch {
+    HWND found;
+};
+
+BOOL CALLBACK FindModalProc(HWND window, LPARAM lParam) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (window != g_sheet && process == g_setupProcess && IsWindowVisible(window) &&
+        wcscmp(className, L"#32770") == 0) {
+        reinterpret_cast<ModalSearch*>(lParam)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindModal() {
+    ModalSearch search = {nullptr};
+    EnumWindows(&FindModalProc, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct SendAction {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+DWORD WINAPI SendThread(void* data) {
+    SendAction* action = static_cast<SendAction*>(data);
+    SendMessageW(action->window, action->message, action->wParam, action->lParam);
+    delete action;
+    return 0;
+}
+
+// Waits until the pending action has been handled, or until the setup
+// shows a modal window while handling it.
+void Settle() {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kActionTimeoutMs) {
+        if (!g_pending || WaitForSingleObject(g_pending, 20) == WAIT_OBJECT_0) {
+            if (g_pending) {
+                CloseHandle(g_pending);
+                // A sent message does not wake a modal loop that waits for
+                // posted ones (as real input would): let it look at its state.
+                if (g_sheet && IsWindow(g_sheet)) PostMessageW(g_sheet, WM_NULL, 0, 0);
+            }
+            g_pending = nullptr;
+            return;
+        }
+        if (FindModal()) return;
+    }
+    Fail("action did not finish");
+}
+
+void SendInThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Settle();
+    SendAction* action = new SendAction{window, message, wParam, lParam};
+    g_pending = CreateThread(nullptr, 0, &SendThread, action, 0, nullptr);
+    if (!g_pending) Fail("no thread");
+    Settle();
+}
+
+HWND WaitForModal(DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    do {
+        HWND modal = FindModal();
+        if (modal) return modal;
+        Sleep(20);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+// The id of the box's default push button (the one drawn as default), or -1.
+int DefaultButton(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return GetDlgCtrlID(child);
+    }
+    return -1;
+}
+
+// Writes the box's caption, text and default button and answers it.
+void AnswerBox(HWND box, int answer) {
+    wchar_t caption[512] = {};
+    wchar_t text[4096] = {};
+    GetText(box, caption, 512);
+    HWND textControl = GetDlgItem(box, 0xFFFF);
+    if (textControl) GetText(textControl, text, 4096);
+    Write("msgbox ");
+    WriteText(caption);
+    Write("|");
+    WriteText(text);
+    Write("|%d\n", DefaultButton(box));
+    HWND button = GetDlgItem(box, answer);
+    if (!button) Fail("message box has no such button");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    DWORD start = GetTickCount();
+    while (IsWindow(box) && GetTickCount() - start < 10000) Sleep(20);
+    Settle();
+}
+
+int ButtonId(const char* name) {
+    if (strcmp(name, "next") == 0) return 0x3024;
+    if (strcmp(name, "back") == 0) return 0x3023;
+    if (strcmp(name, "cancel") == 0) return IDCANCEL;
+    Fail("unknown button");
+}
+
+// Memory in the setup's process for list-view structures.
+class RemoteBuffer {
+public:
+    explicit RemoteBuffer(SIZE_T bytes) : m_bytes(bytes) {
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                g_setupProcess);
+        if (!m_process) Fail("cannot open the setup's process");
+        m_address = VirtualAllocEx(m_process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+        if (!m_address) Fail("cannot allocate in the setup's process");
+    }
+    ~RemoteBuffer() {
+        VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        CloseHandle(m_process);
+    }
+    void* Address() const { return m_address; }
+    void Write(const void* data, SIZE_T bytes, SIZE_T offset = 0) {
+        if (!WriteProcessMemory(m_process, static_cast<char*>(m_address) + offset, data, bytes, nullptr))
+            Fail("cannot write the setup's memory");
+    }
+    void Read(void* data, SIZE_T bytes, SIZE_T offset = 0) {
+        if (!ReadProcessMemory(m_process, static_cast<char*>(m_address) + offset, data, bytes, nullptr))
+            Fail("cannot read the setup's memory");
+    }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+    SIZE_T m_bytes;
+};
+
+void ListText(int row, int column) {
+    HWND list = Control(kListId);
+    constexpr int kChars = 260;
+    RemoteBuffer remote(sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.cchTextMax = kChars;
+    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.Address()) + sizeof(LVITEMW));
+    remote.Write(&item, sizeof(item));
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.Address()));
+    wchar_t text[kChars] = {};
+    remote.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(LVITEMW));
+    Write("list-text %d %d ", row, column);
+    WriteText(text);
+    Write("\n");
+}
+
+void ListSet(int row, int image) {
+    HWND list = Control(kListId);
+    RemoteBuffer remote(sizeof(LVITEMW));
+    LVITEMW item = {};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(image);
+    remote.Write(&item, sizeof(item));
+    SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote.Address()));
+}
+
+void ListInfo() {
+    HWND list = Control(kListId);
+    RECT rect = {};
+    GetWindowRect(list, &rect);
+    HDC dc = GetDC(list);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+    if (dc) ReleaseDC(list, dc);
+    Write("list-info %06lx %06lx %lx %ld %d %d %d\n",
+          static_cast<unsigned long>(SendMessageW(list, LVM_GETBKCOLOR, 0, 0)),
+          static_cast<unsigned long>(SendMessageW(list, LVM_GETTEXTCOLOR, 0, 0)),
+          static_cast<unsigned long>(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)),
+          static_cast<long>(rect.right - rect.left),
+          static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0)),
+          static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0)), dpi);
+}
+
+void WaitSheet(int seconds) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        g_sheet = nullptr;
+        HWND candidate = nullptr;
+        while ((candidate = FindWindowExW(nullptr, candidate, L"#32770", kSheetTitle)) != nullptr)
+            if (GetDlgItem(candidate, 0x3024)) g_sheet = candidate;
+        if (g_sheet && IsWindowVisible(g_sheet)) {
+            GetWindowThreadProcessId(g_sheet, &g_setupProcess);
+            return;
+        }
+        Sleep(50);
+    }
+    Fail("the wizard did not appear");
+}
+
+void RunCommand(char* line) {
+    char* rest = line;
+    char* command = strtok_r(line, " \r\n", &rest);
+    if (!command || command[0] == '#') return;
+    auto next = [&]() -> char* {
+        char* word = strtok_r(nullptr, " \r\n", &rest);
+        if (!word) Fail("missing argument");
+        return word;
+    };
+    auto number = [&]() { return atoi(next()); };
+    wchar_t text[4096] = {};
+
+    if (strcmp(command, "wait-sheet") == 0) {
+        WaitSheet(number());
+    } else if (strcmp(command, "page") == 0) {
+        Settle();
+        HWND page = CurrentPage();
+        Write("page %d\n", static_cast<int>(SendMessageW(g_sheet, PSM_HWNDTOINDEX,
+                                                         reinterpret_cast<WPARAM>(page), 0)));
+    } else if (strcmp(command, "wait-page") == 0) {
+        int index = number();
+        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        DWORD start = GetTickCount();
+        while (SendMessageW(g_sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(CurrentPage()), 0) !=
+               index) {
+            if (GetTickCount() - start > timeout) Fail("page not shown");
+            Sleep(50);
+        }
+    } else if (strcmp(command, "title") == 0) {
+        GetText(g_sheet, text, 4096);
+        Write("title ");
+        WriteText(text);
+        Write("\n");
+    } else if (strcmp(command, "text") == 0) {
+        int id = number();
+        GetText(Control(id), text, 4096);
+        Write("text %d ", id);
+        WriteText(text);
+        Write("\n");
+    } else if (strcmp(command, "checked") == 0) {
+        int id = number();
+        Write("checked %d %d\n", id, static_cast<int>(SendMessageW(Control(id), BM_GETCHECK, 0, 0)));
+    } else if (strcmp(command, "enabled") == 0) {
+        int id = number();
+        Write("enabled %d %d\n", id, IsWindowEnabled(Control(id)) ? 1 : 0);
+    } else if (strcmp(command, "visible") == 0) {
+        int id = number();
+        Write("visible %d %d\n", id, IsWindowVisible(Control(id)) ? 1 : 0);
+    } else if (strcmp(command, "settext") == 0) {
+        int id = number();
+        char* value = rest ? rest : const_cast<char*>("");
+        size_t len = strlen(value);
+        while (len && (value[len - 1] == '\n' || value[len - 1] == '\r')) value[--len] = '\0';
+        MultiByteToWideChar(CP_UTF8, 0, value, -1, text, 4096);
+        SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    } else if (strcmp(command, "press") == 0) {
+        char* name = next();
+        HWND button = Control(ButtonId(name));
+        if (!IsWindowEnabled(button)) {
+            Write("pressed %s 0\n", name);
+            return;
+        }
+        SendInThread(button, BM_CLICK, 0, 0);
+        Write("pressed %s 1\n", name);
+    } else if (strcmp(command, "click") == 0) {
+        SendInThread(Control(number()), BM_CLICK, 0, 0);
+    } else if (strcmp(command, "escape") == 0) {
+        Settle();
+        HWND target = Control(0x3024);
+        PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        if (!WaitForModal(10000)) Fail("escape showed nothing");
+    } else if (strcmp(command, "sysclose") == 0) {
+        SendInThread(g_sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (strcmp(command, "msgbox") == 0) {
+        int answer = number();
+        HWND box = WaitForModal(15000);
+        if (!box) Fail("no message box");
+        AnswerBox(box, answer);
+    } else if (strcmp(command, "startup-msgbox") == 0) {
+        int answer = number();
+        HWND box = nullptr;
+        DWORD start = GetTickCount();
+        while (!box && GetTickCount() - start < 60000) {
+            box = FindWindowW(L"#32770", kSheetTitle);
+            if (box && (!IsWindowVisible(box) || !GetDlgItem(box, 0xFFFF) || GetDlgItem(box, 0x3024)))
+                box = nullptr;
+            if (!box) Sleep(50);
+        }
+        if (!box) Fail("no message box at start");
+        GetWindowThreadProcessId(box, &g_setupProcess);
+        AnswerBox(box, answer);
+    } else if (strcmp(command, "no-modal") == 0) {
+        Settle();
+        Write("no-modal %d\n", FindModal() ? 0 : 1);
+    } else if (strcmp(command, "wait-gone") == 0) {
+        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        DWORD start = GetTickCount();
+        while (IsWindow(g_sheet) && GetTickCount() - start < timeout) Sleep(50);
+        Write("gone %d\n", IsWindow(g_sheet) ? 0 : 1);
+    } else if (strcmp(command, "list-count") == 0) {
+        Write("list-count %d\n", static_cast<int>(SendMessageW(Control(kListId), LVM_GETITEMCOUNT, 0, 0)));
+    } else if (strcmp(command, "list-state") == 0) {
+        int row = number();
+        LRESULT state = SendMessageW(Control(kListId), LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
+        Write("list-state %d %d\n", row, static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12));
+    } else if (strcmp(command, "list-set") == 0) {
+        int row = number();
+        ListSet(row, number());
+    } else if (strcmp(command, "list-text") == 0) {
+        int row = number();
+        ListText(row, number());
+    } else if (strcmp(command, "list-info") == 0) {
+        ListInfo();
+    } else if (strcmp(command, "rect") == 0) {
+        RECT rect = {};
+        GetWindowRect(g_sheet, &rect);
+        Write("rect %ld %ld %ld %ld\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
+              static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+    } else if (strcmp(command, "sleep") == 0) {
+        Sleep(static_cast<DWORD>(number()));
+    } else {
+        Fail("unknown command");
+    }
+}
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) return 2;
+    FILE* script = _wfopen(argv[1], L"rb");
+    g_out = _wfopen(argv[2], L"wb");
+    if (!script || !g_out) return 2;
+    char line[4096];
+    while (fgets(line, sizeof(line), script)) RunCommand(line);
+    Settle();
+    fclose(script);
+    fclose(g_out);
+    return 0;
+}

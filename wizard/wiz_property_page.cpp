@@ -1,0 +1,109 @@
+#include "wizard/wiz_property_page.h"
+
+#include "app/product.h"
+#include "install/load_string.h"
+#include "res/dialog_ids.h"
+#include "res/resource_ids.h"
+#include "wizard/wiz_property_sheet.h"
+
+namespace {
+constexpr size_t kMessageChars = 1024;
+}  // namespace
+
+// One map for every page: an entry fires on whichever page has the control.
+BEGIN_MESSAGE_MAP(CWizPropertyPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_BROWSE_FOLDER, OnBrowseFolder)
+    ON_BN_CLICKED(IDC_DESKTOP_SHORTCUT, OnShortcutOptionClicked)
+    ON_BN_CLICKED(IDC_THUMBNAILS_SHORTCUT, OnShortcutOptionClicked)
+    ON_BN_CLICKED(IDC_START_MENU_GROUP, OnShortcutOptionClicked)
+    ON_BN_CLICKED(IDC_NO_SHORTCUTS, OnNoShortcuts)
+    ON_BN_CLICKED(IDC_WRITE_ASSOC, OnWriteAssocClicked)
+    ON_BN_CLICKED(IDC_CHECK_ALL_FORMATS, OnCheckAllFormats)
+    ON_BN_CLICKED(IDC_UNCHECK_ALL_FORMATS, OnUncheckAllFormats)
+    ON_BN_CLICKED(IDC_IMAGES_ONLY, OnImagesOnly)
+    ON_BN_CLICKED(IDC_INI_BROWSE, OnBrowseFolder)
+END_MESSAGE_MAP()
+
+CWizPropertyPage::CWizPropertyPage()
+    : m_firstActivation(TRUE),
+      m_savedListBkColor(0),
+      m_savedListTextColor(static_cast<COLORREF>(-1)),
+      m_included(TRUE),
+      m_pSheet(nullptr) {}
+
+BOOL IsVistaOrLater() {
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (!GetVersionExW(&version)) return FALSE;
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion > 5;
+}
+
+int CWizPropertyPage::ActivePosition() const { return m_pSheet ? m_pSheet->GetActiveIndex() : -1; }
+
+void CWizPropertyPage::EnableSheetButton(int id, BOOL enable) {
+    HWND button = m_pSheet->GetDlgItem(id);
+    if (button) ::EnableWindow(button, enable);
+}
+
+void CWizPropertyPage::SetSheetButtonText(int id, const wchar_t* text) {
+    ::SetDlgItemTextW(m_pSheet->m_hWnd, id, text);
+}
+
+void CWizPropertyPage::ApplyHeadingFont(int headingId) {
+    ::SendDlgItemMessageW(m_hWnd, headingId, WM_SETFONT,
+                          reinterpret_cast<WPARAM>(m_pSheet->m_headingFont.GetSafeHandle()), TRUE);
+}
+
+int CWizPropertyPage::ShowMessage(int stringId, UINT type) {
+    wchar_t text[kMessageChars] = {};
+    LoadResourceString(stringId, text, kMessageChars);
+    return ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, type);
+}
+
+void CWizPropertyPage::WarnIfViewerRuns() {
+    if (FindWindowW(kViewerWindowClass, nullptr)) ShowMessage(IDS_VIEWER_RUNNING, MB_ICONWARNING);
+}
+
+void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {
+    switch (ActivePosition()) {
+    case kWelcomePosition: WelcomeDataExchange(dx); break;
+    case kReadyPosition: ReadyDataExchange(dx); break;
+    default: break;
+    }
+}
+
+BOOL CWizPropertyPage::OnSetActive() {
+    int position = ActivePosition();
+    if (position == kWelcomePosition) WelcomeSetActive();
+    if (position == kWhatsNewPosition) WhatsNewSetActive();
+    if (position == kAssocPosition) AssocSetActive();
+    if (position == kReadyPosition) ReadySetActive();
+    if (position == kFinishPosition) FinishSetActive();
+    return CPropertyPage::OnSetActive();
+}
+
+LRESULT CWizPropertyPage::OnWizardNext() {
+    // Before any check, so that Back is enabled even when the page stays.
+    EnableSheetButton(ID_WIZBACK, TRUE);
+    int position = ActivePosition();
+    if (position == kWelcomePosition && !WelcomeFolderIsValid()) return -1;
+    if (position == kReadyPosition) {
+        LRESULT result = ReadyInstall();
+        if (result) return result;
+    }
+    return GetNeighbourPageId(TRUE);
+}
+
+LRESULT CWizPropertyPage::OnWizardBack() { return GetNeighbourPageId(FALSE); }
+
+LRESULT CWizPropertyPage::GetNeighbourPageId(BOOL forward) {
+    int step = forward ? 1 : -1;
+    int candidate = ActivePosition() + step;
+    int count = m_pSheet->GetPageCount();
+    while (candidate >= 0 && candidate < count) {
+        CWizPropertyPage* page = static_cast<CWizPropertyPage*>(m_pSheet->GetPage(candidate));
+        candidate += step;
+        if (page->m_included) return page->GetTemplateId();
+    }
+    return -1;
+}

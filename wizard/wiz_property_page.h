@@ -1,0 +1,63 @@
+// The one page class of the wizard. All five pages are objects of it, made
+// from different dialog templates; every operation asks the sheet which
+// position is active and runs that page's branch.
+#pragma once
+#include <windows.h>
+
+#include "framework/property_page.h"
+
+class CWizPropertySheet;
+
+class CWizPropertyPage : public CPropertyPage {
+public:
+    CWizPropertyPage();
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+    // The template id of the nearest included page in the direction (TRUE
+    // forward), or -1 when there is none.
+    virtual LRESULT GetNeighbourPageId(BOOL forward);
+
+    BOOL m_firstActivation;
+    COLORREF m_savedListBkColor;
+    COLORREF m_savedListTextColor;
+    BOOL m_included;
+    CWizPropertySheet* m_pSheet;
+
+protected:
+    void OnBrowseFolder();
+    void OnShortcutOptionClicked();
+    void OnNoShortcuts();
+    void OnWriteAssocClicked();
+    void OnCheckAllFormats();
+    void OnUncheckAllFormats();
+    void OnImagesOnly();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int ActivePosition() const;
+    void EnableSheetButton(int id, BOOL enable);
+    void SetSheetButtonText(int id, const wchar_t* text);
+    void ApplyHeadingFont(int headingId);
+    // The message box of the wizard: the sheet's title as caption.
+    int ShowMessage(int stringId, UINT type);
+    void WarnIfViewerRuns();
+
+    // The branches of the pages (welcome_page.cpp, whats_new_page.cpp,
+    // assoc_page.cpp, ready_page.cpp, finish_page.cpp).
+    void WelcomeDataExchange(CDataExchange* dx);
+    void WelcomeSetActive();
+    BOOL WelcomeFolderIsValid();
+    void WhatsNewSetActive();
+    void AssocSetActive();
+    void ReadyDataExchange(CDataExchange* dx);
+    void ReadySetActive();
+    LRESULT ReadyInstall();
+    void FinishSetActive();
+};
+
+// TRUE on Windows Vista and later (platform NT, major version above 5).
+BOOL IsVistaOrLater();
