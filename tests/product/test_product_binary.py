@@ -41,6 +41,17 @@ class ProductBinary(unittest.TestCase):
         self.assertNotIn("supportedOS", text)
         self.assertIsNone(re.search(r"compatibility", text))
 
+    def test_imports_only_libraries_that_windows_takes_from_its_system_folder(self):
+        # A setup usually runs from a downloads folder where anyone may have
+        # left a DLL: every other library is loaded at run time, by full path
+        # or after the search path has been restricted to the system folder.
+        known = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
+                 "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
+        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertEqual(set(), imported - known)
+        delayed = getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])
+        self.assertEqual([], [entry.dll for entry in delayed])
+
     def test_carries_the_string_table(self):
         self.assertIsNotNone(resource_data(self.pe, pefile.RESOURCE_TYPE["RT_STRING"]))
 
