@@ -25,7 +25,11 @@ def shoot(w, path):
 
 def prefix_with_dpi(name, dpi):
     p = harness.Prefix(name, "win10")
-    if dpi != 96:
+    substitute = os.environ.get("GLIMMORA_DIALOG_FONT")
+    if substitute:
+        p.reg_add(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
+                  "Microsoft Sans Serif", substitute)
+    if dpi != 96 or substitute:
         p.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", dpi, "REG_DWORD")
         # The display setup is read when the server starts.
         p.close()

@@ -35,6 +35,7 @@
 //   list-text ROW COLUMN   -> list-text ROW COLUMN TEXT
 //   list-info              -> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI
 //   rect                   -> rect LEFT TOP RIGHT BOTTOM  (the sheet)
+//   foreground             -> foreground CLASS (of the foreground window)
 //   sleep MS
 #include <stdio.h>
 #include <stdlib.h>
@@ -423,6 +424,11 @@ void RunCommand(char* line) {
         GetWindowRect(g_sheet, &rect);
         Write("rect %ld %ld %ld %ld\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
               static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+    } else if (strcmp(command, "foreground") == 0) {
+        GetClassNameW(GetForegroundWindow(), text, 256);
+        Write("foreground ");
+        WriteText(text);
+        Write("\n");
     } else if (strcmp(command, "sleep") == 0) {
         Sleep(static_cast<DWORD>(number()));
     } else {
