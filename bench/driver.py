@@ -88,11 +88,23 @@ class Bench:
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         self.wine("cmd", "/c", "exit")
+        self.set_menu_builder(False)
 
     def stop_prefix(self):
         subprocess.run([WINESERVER, "-k"], env=self.env)
         if self.holder:
             self.holder.wait()
+
+    def set_menu_builder(self, present):
+        """Wine runs winemenubuilder.exe for every shortcut saved (to mirror
+        it in the Linux desktop's menus) and waits for it: about 20 ms per
+        link, a cost that Windows does not have. Without the program's stub
+        in system32 the attempt fails at once."""
+        stub = self.drive_c("windows", "system32", "winemenubuilder.exe")
+        if present and os.path.exists(stub + ".off"):
+            os.rename(stub + ".off", stub)
+        elif not present and os.path.exists(stub):
+            os.rename(stub, stub + ".off")
 
     def program(self, name):
         return os.path.join(self.programs, name + ".exe")
@@ -294,51 +306,69 @@ def summary(samples):
             "q1": quartiles[0], "q3": quartiles[2]}
 
 
+class Command:
+    """One measured command: how launch.exe runs it, which field of its
+    result is the figure, and the state it needs."""
+
+    def __init__(self, name, mode, command, field, registry=True, title=None, menu_builder=False):
+        self.name, self.mode, self.command, self.field = name, mode, command, field
+        self.registry, self.title, self.menu_builder = registry, title, menu_builder
+
+
+def commands_of(bench):
+    setup = [bench.setup] + SILENT_OPTIONS
+    nsis = [bench.nsis, "/S", "/D=" + TARGET]
+    bare = [bench.program("bare")]
+    return [
+        Command("ours_silent", "run", setup, "elapsed_ms"),
+        Command("nsis_silent", "run", nsis, "elapsed_ms"),
+        Command("ours_silent_stock", "run", setup, "elapsed_ms", menu_builder=True),
+        Command("nsis_silent_stock", "run", nsis, "elapsed_ms", menu_builder=True),
+        Command("ours_silent_memory", "memory", setup, "peak_ws"),
+        Command("nsis_silent_memory", "memory", nsis, "peak_ws"),
+        Command("bare_memory", "memory", bare, "peak_ws", registry=False),
+        Command("bare", "run", bare, "elapsed_ms", registry=False),
+        Command("extract_ours", "run", [bench.program("extract_ours"), TARGET, "PHASE"], "phase_ms",
+                registry=False),
+        Command("inflate_floor", "run", [bench.program("inflate_floor"), TARGET, "PHASE"], "phase_ms",
+                registry=False),
+        Command("ours_first_page", "window", [bench.setup], "elapsed_ms", title=TITLE),
+        Command("nsis_first_page", "window", [bench.nsis], "elapsed_ms", title=TITLE),
+    ]
+
+
 def run_rounds(bench, rounds):
     """Each round runs every command once; the order turns by one command
     per round and runs backwards every other round."""
-    setup_cmd = [bench.setup] + SILENT_OPTIONS
-    nsis_cmd = [bench.nsis, "/S", "/D=" + TARGET]
-    result_file = lambda: windows_path(os.path.join(bench.work, "phase.txt"))  # noqa: E731
-    commands = [
-        ("ours_silent", "run", setup_cmd, None, True, "elapsed_ms"),
-        ("nsis_silent", "run", nsis_cmd, None, True, "elapsed_ms"),
-        ("ours_silent_memory", "memory", setup_cmd, None, True, "peak_ws"),
-        ("nsis_silent_memory", "memory", nsis_cmd, None, True, "peak_ws"),
-        ("bare_memory", "memory", [bench.program("bare")], None, False, "peak_ws"),
-        ("bare", "run", [bench.program("bare")], None, False, "elapsed_ms"),
-        ("extract_ours", "run", [bench.program("extract_ours"), TARGET, "PHASE"], None, False, "phase_ms"),
-        ("inflate_floor", "run", [bench.program("inflate_floor"), TARGET, "PHASE"], None, False, "phase_ms"),
-        ("ours_first_page", "window", [bench.setup], TITLE, True, "elapsed_ms"),
-        ("nsis_first_page", "window", [bench.nsis], TITLE, True, "elapsed_ms"),
-    ]
-    samples = {name: [] for name, *_ in commands}
-    process_ms = {name: [] for name, *_ in commands}
+    commands = commands_of(bench)
+    phase = os.path.join(bench.work, "phase.txt")
+    samples = {c.name: [] for c in commands}
+    process_ms = {c.name: [] for c in commands}
     failures = []
     for r in range(-2, rounds):  # two rounds of warm-up
         order = commands[r % len(commands):] + commands[:r % len(commands)]
         if r % 2:
             order.reverse()
-        for name, mode, command, title, registry, field in order:
-            bench.reset(registry)
-            phase = os.path.join(bench.work, "phase.txt")
+        for c in order:
+            bench.reset(c.registry)
+            bench.set_menu_builder(c.menu_builder)
             if os.path.exists(phase):
                 os.unlink(phase)
-            fields = bench.launch(mode, [result_file() if a == "PHASE" else a for a in command], title)
+            fields = bench.launch(c.mode, [windows_path(phase) if a == "PHASE" else a for a in c.command], c.title)
             if os.path.exists(phase):
                 with open(phase) as f:
                     for item in f.read().split():
                         key, _, value = item.partition("=")
                         fields[key] = float(value)
             ok = (fields.get("exit", 0) == 0 and fields.get("result", 0) == 0
-                  and (mode != "window" or fields.get("shown") == 1) and field in fields)
+                  and (c.mode != "window" or fields.get("shown") == 1) and c.field in fields)
             if not ok:
-                failures.append("%s (round %d): %s" % (name, r, fields))
-                continue
-            if r >= 0:
-                samples[name].append(fields[field])
-                process_ms[name].append(fields.get("elapsed_ms"))
+                failures.append("%s (round %d): %s" % (c.name, r, fields))
+            elif r >= 0:
+                samples[c.name].append(fields[c.field])
+                process_ms[c.name].append(fields.get("elapsed_ms"))
         print("round %d of %d done" % (r + 1, rounds), flush=True)
+    bench.set_menu_builder(False)
     bench.reset()
     return samples, process_ms, failures
 
@@ -397,6 +427,9 @@ def report(stats, samples, size, problems, counts, facts):
         "| Silent install, ours (ms) | %s |" % ms("ours_silent"),
         "| Silent install, NSIS (ms) | %s |" % ms("nsis_silent"),
         "| **Ours / NSIS** (target ≤ 0.8) | %s |" % ratio("ours_silent", "nsis_silent"),
+        "| Silent install, ours, stock prefix with Wine's menu builder (ms) | %s |" % ms("ours_silent_stock"),
+        "| Silent install, NSIS, stock prefix with Wine's menu builder (ms) | %s |" % ms("nsis_silent_stock"),
+        "| Ours / NSIS, stock prefix | %s |" % ratio("ours_silent_stock", "nsis_silent_stock"),
         "| Bare GUI program, start to exit (ms) | %s |" % ms("bare"),
         "| Extraction phase, ours: ExtractPayload (ms) | %s |" % ms("extract_ours"),
         "| Extraction phase, inflate floor (ms) | %s |" % ms("inflate_floor"),
