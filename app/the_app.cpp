@@ -55,14 +55,8 @@ BOOL TheApp::InitInstance() {
 }
 
 void TheApp::RunWizard() {
-    HDC screen = GetDC(nullptr);
-    int dpi = 96;
-    if (screen) {
-        dpi = GetDeviceCaps(screen, LOGPIXELSX);
-        ReleaseDC(nullptr, screen);
-    }
     memset(&m_lfHeading, 0, sizeof(m_lfHeading));
-    m_lfHeading.lfHeight = MulDiv(kHeadingHeightAt96Dpi, dpi, 96);
+    m_lfHeading.lfHeight = MulDiv(kHeadingHeightAt96Dpi, WindowDpi(nullptr), 96);
     m_lfHeading.lfWeight = FW_BOLD;
     m_lfHeading.lfQuality = ANTIALIASED_QUALITY;
     StringCchCopyW(m_lfHeading.lfFaceName, LF_FACESIZE, kHeadingFace);
@@ -77,5 +71,4 @@ void TheApp::RunWizard() {
     m_pMainWnd = &theSheet;
     ApplyThemeProperties();
     theSheet.DoModal();
-    m_pMainWnd = nullptr;
 }

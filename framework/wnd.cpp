@@ -163,3 +163,11 @@ CWindowText::CWindowText(HWND window) : m_text(nullptr) {
 CWindowText::~CWindowText() {
     if (m_text) ::HeapFree(::GetProcessHeap(), 0, m_text);
 }
+
+int WindowDpi(HWND window) {
+    HDC dc = ::GetDC(window);
+    if (!dc) return 96;
+    int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
+    ::ReleaseDC(window, dc);
+    return dpi;
+}

@@ -100,6 +100,10 @@ private:
     } m_current;
 };
 
+// LOGPIXELSX of the window's device context (null: the screen), or 96 when
+// no device context can be had.
+int WindowDpi(HWND window);
+
 // The whole text of a window, read into a heap buffer that the object owns.
 class CWindowText {
 public:

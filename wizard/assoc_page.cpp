@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "framework/wnd.h"
 #include "res/dialog_ids.h"
 #include "shell/format_table.h"
 #include "wizard/wiz_property_page.h"
@@ -49,13 +50,8 @@ void InsertColumns(HWND list) {
     RECT rect = {};
     GetWindowRect(list, &rect);
     int width = rect.right - rect.left;
-    int dpi = 96;
-    if (HDC dc = GetDC(list)) {
-        dpi = GetDeviceCaps(dc, LOGPIXELSX);
-        ReleaseDC(list, dc);
-    }
     InsertColumn(list, 0, width / 3);
-    InsertColumn(list, 1, (2 * width) / 3 - MulDiv(kColumnMarginAt96Dpi, dpi, 96));
+    InsertColumn(list, 1, (2 * width) / 3 - MulDiv(kColumnMarginAt96Dpi, WindowDpi(list), 96));
 }
 }  // namespace
 

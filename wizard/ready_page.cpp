@@ -5,7 +5,6 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
-#include "app/product.h"
 #include "install/install_request.h"
 #include "install/load_string.h"
 #include "install/path_helpers.h"
@@ -49,15 +48,6 @@ int ReadChosenFormats(HWND list, int* selection) {
     }
     return chosen;
 }
-
-int ScreenDpi(HWND window) {
-    int dpi = 96;
-    if (HDC dc = GetDC(window)) {
-        dpi = GetDeviceCaps(dc, LOGPIXELSX);
-        ReleaseDC(window, dc);
-    }
-    return dpi;
-}
 }  // namespace
 
 void CWizPropertyPage::ReadyDataExchange(CDataExchange* dx) {
@@ -65,7 +55,7 @@ void CWizPropertyPage::ReadyDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_INSTALLING_LABEL, label);
     label.SetTextColor(RGB(255, 0, 0), FALSE);
     label.SetBold(TRUE, TRUE);
-    label.SetFontFaceAndHeight(kNoticeFace, MulDiv(kNoticeHeightAt96Dpi, ScreenDpi(m_pSheet->m_hWnd), 96),
+    label.SetFontFaceAndHeight(kNoticeFace, MulDiv(kNoticeHeightAt96Dpi, WindowDpi(m_pSheet->m_hWnd), 96),
                                TRUE);
 }
 
@@ -90,10 +80,7 @@ void CWizPropertyPage::ReadySetActive() {
 }
 
 LRESULT CWizPropertyPage::ReadyInstall() {
-    if (FindWindowW(kViewerWindowClass, nullptr)) {
-        ShowMessage(IDS_VIEWER_RUNNING, MB_ICONWARNING);
-        return -1;
-    }
+    if (WarnIfViewerRuns()) return -1;
 
     CPropertyPage* welcomePage = m_pSheet->GetPage(kWelcomePosition);
     CPropertyPage* assocPage = m_pSheet->GetPage(kAssocPosition);

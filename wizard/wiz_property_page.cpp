@@ -60,8 +60,10 @@ int CWizPropertyPage::ShowMessage(int stringId, UINT type) {
     return ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, type);
 }
 
-void CWizPropertyPage::WarnIfViewerRuns() {
-    if (FindWindowW(kViewerWindowClass, nullptr)) ShowMessage(IDS_VIEWER_RUNNING, MB_ICONWARNING);
+BOOL CWizPropertyPage::WarnIfViewerRuns() {
+    if (!FindWindowW(kViewerWindowClass, nullptr)) return FALSE;
+    ShowMessage(IDS_VIEWER_RUNNING, MB_ICONWARNING);
+    return TRUE;
 }
 
 void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {

@@ -44,7 +44,9 @@ private:
     void ApplyHeadingFont(int headingId);
     // The message box of the wizard: the sheet's title as caption.
     int ShowMessage(int stringId, UINT type);
-    void WarnIfViewerRuns();
+    // Shows the running-viewer warning when the viewer's window exists;
+    // TRUE when it did.
+    BOOL WarnIfViewerRuns();
 
     // The branches of the pages (welcome_page.cpp, whats_new_page.cpp,
     // assoc_page.cpp, ready_page.cpp, finish_page.cpp).

@@ -62,8 +62,15 @@ def every_page(out):
         shoot(w, os.path.join(out, "4-associations-enabled.png"))
         w.run("click 3311", "press next", "wait-page 3 20")
         shoot(w, os.path.join(out, "5-ready.png"))
-        w.run("press next", "wait-page 4 300")
-        shoot(w, os.path.join(out, "6-finish.png"))
+        # A run into a missing drive fails; the notice stays on the ready page.
+        w.run("press back", "press back", "press back", "wait-page 0 20", "settext 1000 Q:\\Glimmora",
+              "press next", "press next", "press next", "wait-page 3 20", "press next",
+              "msgbox 1", "wait-page 0 60", "press next", "press next", "press next", "wait-page 3 20")
+        shoot(w, os.path.join(out, "6-ready-after-a-failed-run.png"))
+        w.run("press back", "press back", "press back", "wait-page 0 20",
+              "settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "press next",
+              "press next", "wait-page 3 20", "press next", "wait-page 4 300")
+        shoot(w, os.path.join(out, "7-finish.png"))
         w.run("click 1022", "click 1020", "press cancel", "wait-gone 20")
     finally:
         w.kill()
