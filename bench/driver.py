@@ -327,6 +327,8 @@ def commands_of(bench):
         Command("ours_silent_memory", "memory", setup, "peak_ws"),
         Command("nsis_silent_memory", "memory", nsis, "peak_ws"),
         Command("bare_memory", "memory", bare, "peak_ws", registry=False),
+        # Calibrates the sampling: 32 MB touched must show as 32 MB more.
+        Command("touch32_memory", "memory", [bench.program("touch_memory"), "32"], "peak_ws", registry=False),
         Command("bare", "run", bare, "elapsed_ms", registry=False),
         Command("extract_ours", "run", [bench.program("extract_ours"), TARGET, "PHASE"], "phase_ms",
                 registry=False),
@@ -446,6 +448,7 @@ def report(stats, samples, size, problems, counts, facts):
         "| Peak working set, ours silent (MB) | %s |" % mb("ours_silent_memory"),
         "| Peak working set, NSIS silent (MB) | %s |" % mb("nsis_silent_memory"),
         "| Peak working set, bare program (MB) | %s |" % mb("bare_memory"),
+        "| Calibration: a program touching 32 MB (MB) | %s |" % mb("touch32_memory"),
         "| First page shown, ours (ms) | %s |" % ms("ours_first_page"),
         "| First page shown, NSIS (ms) | %s |" % ms("nsis_first_page"),
         "| **First page ours / NSIS** (target ≤ 1.0) | %s |" % ratio("ours_first_page", "nsis_first_page"),
