@@ -347,6 +347,7 @@ def run_rounds(bench, rounds):
     samples = {c.name: [] for c in commands}
     process_ms = {c.name: [] for c in commands}
     failures = []
+    loads = []
     for r in range(-2, rounds):  # two rounds of warm-up
         order = commands[r % len(commands):] + commands[:r % len(commands)]
         if r % 2:
@@ -369,10 +370,11 @@ def run_rounds(bench, rounds):
             elif r >= 0:
                 samples[c.name].append(fields[c.field])
                 process_ms[c.name].append(fields.get("elapsed_ms"))
+        loads.append(float(load_average().split()[0]))
         print("round %d of %d done" % (r + 1, rounds), flush=True)
     bench.set_menu_builder(False)
     bench.reset()
-    return samples, process_ms, failures
+    return samples, process_ms, failures, loads
 
 
 def sizes(bench):
@@ -417,8 +419,9 @@ def report(stats, samples, size, problems, counts, facts):
                                                   paired_ratio(samples[a], samples[b]))
     lines = [
         "Machine: %s" % facts["machine"],
-        "Wine: %s; Windows version win10; prefix win64; %d cores; load average at start %s, at end %s"
-        % (facts["wine"], facts["cores"], facts["load_start"], facts["load_end"]),
+        "Wine: %s; Windows version win10; prefix win64; %d cores" % (facts["wine"], facts["cores"]),
+        "Load average (1 min) after each round: min / median / max %s; at start %s, at end %s"
+        % (facts["load_rounds"], facts["load_start"], facts["load_end"]),
         "Rounds: %d (after 2 warm-up rounds)" % facts["rounds"],
         "Equivalence check: %s" % ("same changes (%d files, %d links, %d registry values)"
                                    % (counts["files"], counts["links"], counts["registry values"])
@@ -476,7 +479,8 @@ def main():
         problems, counts = bench.check_equivalence()
         for line in problems:
             print("DIFFERENCE " + line)
-        samples, process_ms, failures = run_rounds(bench, args.rounds)
+        samples, process_ms, failures, loads = run_rounds(bench, args.rounds)
+        facts["load_rounds"] = "%.2f / %.2f / %.2f" % (min(loads), statistics.median(loads), max(loads))
     finally:
         bench.stop_prefix()
     facts["load_end"] = load_average()
