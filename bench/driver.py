@@ -14,7 +14,8 @@ Steps:
     must be the same (and the reset must restore the clean state).
  3. Rounds: every command once per round, the order rotated from round to
     round, the state reset before each run (target folder, shortcuts, every
-    registry key the installers write).
+    registry key and value the installers wrote). Wine's menu builder is
+    kept out of the measured runs except for one stock-prefix pair.
  4. Sizes, statistics; BENCH_DIR/results.json and BENCH_DIR/results.md.
 """
 import argparse
@@ -122,8 +123,8 @@ class Bench:
 
     # --- one run ---------------------------------------------------------------
     def launch(self, mode, command, title=None):
-        """Runs command through launch.exe; returns its fields and those the
-        program itself reported."""
+        """Runs command through launch.exe; returns the fields of its result
+        line (elapsed_ms, exit, peak_ws or shown)."""
         self.counter += 1
         result = os.path.join(self.work, "result-%05d.txt" % self.counter)
         args = [self.program("launch"), mode, windows_path(result)]
