@@ -13,6 +13,7 @@
 #include "framework/win_app.h"
 #include "install/current_directory.h"
 #include "install/replace_file.h"
+#include "payload/read_cache.h"
 
 namespace {
 const char kIconsPluginMark[] = "icons.dll";
@@ -294,8 +295,10 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
 
 int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, int keepIconsPlugin) {
     if (!archivePath || !archivePath[0]) return kExtractRefused;
+    zlib_filefunc64_def win32Functions;
+    fill_win32_filefunc64W(&win32Functions);
     zlib_filefunc64_def functions;
-    fill_win32_filefunc64W(&functions);
+    FillCachedFileFunctions(&win32Functions, &functions);
     unzFile archive = unzOpen2_64(archivePath, &functions);
     if (!archive) return kExtractRefused;
     // A failed run keeps the directory it started in, where its log goes;
