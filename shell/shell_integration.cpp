@@ -8,6 +8,7 @@
 #include "shell/app_registration.h"
 #include "shell/associations.h"
 #include "shell/bounded_format.h"
+#include "shell/owners.h"
 #include "shell/registry_names.h"
 #include "shell/shortcuts.h"
 #include "shell/windows_version.h"
@@ -16,6 +17,9 @@ int RunShellIntegration(int confirmed, int associate, const wchar_t* targetFolde
                         int startMenuGroup, int desktopShortcut, int thumbnailsShortcut,
                         int allUsers, const int* associations, int assocAllUsers) {
     ShellOsClass osClass = ClassifyWindowsVersion();
+    // One apartment for the whole integration: each link still initialises
+    // COM for itself, which then only counts instead of setting it up anew.
+    ComScope com;
 
     // The install folder: no surrounding blanks, a closing backslash. A folder
     // that does not fit is not cut short into another one: nothing is made.
