@@ -58,7 +58,9 @@ int VersionTextToNumber(const wchar_t* text) {
     ansi[length] = '\0';
     // Stored on the way so that each step is rounded to single precision
     // even where the processor computes with more.
-    volatile float single = static_cast<float>(strtod(ansi, nullptr));
+    // The text is a plain decimal number by now, so atof (the system C
+    // library's) reads it as strtod would, without linking a second reader.
+    volatile float single = static_cast<float>(atof(ansi));
     volatile float product = single * 1000.0f;
     float value = product;
     if (value >= 2147483648.0f) return INT_MAX;
