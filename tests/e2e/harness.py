@@ -97,7 +97,14 @@ class Prefix:
         args = ["reg", "add", key]
         args += ["/v", name] if name is not None else ["/ve"]
         args += ["/t", kind, "/d", str(data), "/f"]
-        assert self.wine(*args) == 0, "reg add %s failed" % key
+        # Now and then Wine fails to start reg.exe at all in a prefix that
+        # has just been made ("Application could not be started"); that is
+        # not what a test looks at, so it gets another try.
+        for attempt in range(3):
+            if self.wine(*args) == 0:
+                return
+            time.sleep(0.5)
+        raise AssertionError("reg add %s failed" % key)
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f")
