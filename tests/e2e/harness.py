@@ -64,10 +64,15 @@ class Prefix:
         return proc.returncode
 
     def start(self, *args, cwd=None):
-        """Starts a program under Wine without waiting for it."""
-        return subprocess.Popen([WINE] + list(args), env=self.env, cwd=cwd or self.root,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        """Starts a program under Wine without waiting for it. What Wine
+        prints goes to a file, named by the process's output_path."""
+        self._log_counter += 1
+        out = os.path.join(self.root, "start-%03d.out" % self._log_counter)
+        with open(out, "wb") as sink:
+            proc = subprocess.Popen([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+                                    stdin=subprocess.DEVNULL, stdout=sink, stderr=sink)
+        proc.output_path = out
+        return proc
 
     def run_setup(self, *args, cwd=None, setup=None):
         """Runs the setup with the given arguments from cwd (a Linux folder,

@@ -41,11 +41,31 @@ class Wizard:
     def __init__(self, prefix, *args, cwd=None):
         self.prefix = prefix
         self._count = 0
-        self.process = prefix.start(harness.SETUP, *args, cwd=cwd or prefix.start_folder())
+        self._start = (args, cwd or prefix.start_folder())
+        self._restarted = False
+        self.process = prefix.start(harness.SETUP, *args, cwd=self._start[1])
 
     def run(self, *commands, sheet=True):
         """Runs the commands (after waiting for the sheet, unless sheet is
         False); returns the output lines."""
+        try:
+            return self._run(commands, sheet)
+        except DriverError as error:
+            # Now and then Wine fails to start a program at all in a new
+            # prefix ("Application could not be started"). The setup then
+            # never shows its sheet; it gets one more start, and only then.
+            if self._count != 1 or self._restarted or self.process.poll() is None:
+                raise
+            with open(self.process.output_path, errors="replace") as f:
+                printed = f.read().strip()
+            if "could not be started" not in printed:
+                raise DriverError("%s; the setup ended with %d: %s"
+                                  % (error, self.process.returncode, printed or "no output"))
+            self._restarted = True
+            self.process = self.prefix.start(harness.SETUP, *self._start[0], cwd=self._start[1])
+            return self._run(commands, sheet)
+
+    def _run(self, commands, sheet):
         self._count += 1
         base = os.path.join(self.prefix.root, "driver-%03d" % self._count)
         with open(base + ".txt", "w", encoding="utf-8") as f:
