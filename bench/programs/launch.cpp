@@ -93,7 +93,6 @@ int Launch(const wchar_t* mode, const wchar_t* resultPath, const wchar_t* title,
         return Report(resultPath, "error=CreateProcess") == 0 ? 4 : 3;
 
     bool sampling = wcscmp(mode, L"memory") == 0;
-    SIZE_T sampledPeak = 0;
     char line[256];
     if (wcscmp(mode, L"window") == 0) {
         WindowSearch search = {process.dwProcessId, title, false};
