@@ -63,6 +63,14 @@ class Prefix:
                                   timeout=timeout)
         return proc.returncode
 
+    def last_output(self):
+        """What the program of the last wine() call printed."""
+        out = os.path.join(self.root, "wine-%03d.out" % self._log_counter)
+        if not os.path.exists(out):
+            return ""
+        with open(out, "rb") as f:
+            return f.read().decode("utf-8", "replace").strip()
+
     def start(self, *args, cwd=None):
         """Starts a program under Wine without waiting for it. What Wine
         prints goes to a file, named by the process's output_path."""
@@ -132,7 +140,16 @@ class Prefix:
         the default value is named "". Empty dict when the key is missing."""
         self._log_counter += 1
         out = os.path.join(self.root, "export-%03d.reg" % self._log_counter)
-        if self.wine("reg", "export", key, _windows_path_of(out), "/y") != 0:
+        for attempt in range(3):
+            if self.wine("reg", "export", key, _windows_path_of(out), "/y") == 0:
+                break
+            # A missing key is an answer; anything else (Wine now and then
+            # fails to start reg.exe at all) gets another try, and a key
+            # that never exports counts as missing.
+            if "Unable to find" in self.last_output():
+                return {}
+            time.sleep(0.5)
+        else:
             return {}
         with open(out, "rb") as f:
             text = f.read().decode("utf-16")
