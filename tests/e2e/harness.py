@@ -54,13 +54,20 @@ class Prefix:
     # --- running programs -------------------------------------------------
     def wine(self, *args, cwd=None, timeout=120):
         """Runs a program under Wine and waits for it; returns its exit code.
-        Output goes to files, never to pipes that Wine's helpers would hold."""
-        self._log_counter += 1
-        out = os.path.join(self.root, "wine-%03d.out" % self._log_counter)
-        with open(out, "wb") as sink:
-            proc = subprocess.run([WINE] + list(args), env=self.env, cwd=cwd or self.root,
-                                  stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
-                                  timeout=timeout)
+        Output goes to files, never to pipes that Wine's helpers would hold.
+        Now and then Wine fails to start a program at all ("Application could
+        not be started ... ShellExecuteEx failed"); the program never ran, so
+        it is started again, twice at most."""
+        for attempt in range(3):
+            self._log_counter += 1
+            out = os.path.join(self.root, "wine-%03d.out" % self._log_counter)
+            with open(out, "wb") as sink:
+                proc = subprocess.run([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+                                      stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
+                                      timeout=timeout)
+            if proc.returncode == 0 or "ShellExecuteEx failed" not in self.last_output():
+                break
+            time.sleep(0.5)
         return proc.returncode
 
     def last_output(self):
@@ -110,14 +117,7 @@ class Prefix:
         args = ["reg", "add", key]
         args += ["/v", name] if name is not None else ["/ve"]
         args += ["/t", kind, "/d", str(data), "/f"]
-        # Now and then Wine fails to start reg.exe at all in a prefix that
-        # has just been made ("Application could not be started"); that is
-        # not what a test looks at, so it gets another try.
-        for attempt in range(3):
-            if self.wine(*args) == 0:
-                return
-            time.sleep(0.5)
-        raise AssertionError("reg add %s failed" % key)
+        assert self.wine(*args) == 0, "reg add %s failed: %s" % (key, self.last_output())
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f")
@@ -143,9 +143,9 @@ class Prefix:
         for attempt in range(3):
             if self.wine("reg", "export", key, _windows_path_of(out), "/y") == 0:
                 break
-            # A missing key is an answer; anything else (Wine now and then
-            # fails to start reg.exe at all) gets another try, and a key
-            # that never exports counts as missing.
+            # A missing key is an answer; any other failure (one was seen
+            # right after "wineboot -r") gets another try, and a key that
+            # never exports counts as missing.
             if "Unable to find" in self.last_output():
                 return {}
             time.sleep(0.5)
