@@ -62,7 +62,6 @@ uLong ZCALLBACK ReadCached(voidpf opaque, voidpf stream, void* buffer, uLong siz
         s->position += got;
         return got;
     }
-    s->windowLength = 0;
     s->windowStart = s->position;
     s->windowLength = ReadInner(inner, s, s->window, kReadCacheBytes);
     uLong served = size < s->windowLength ? size : s->windowLength;
