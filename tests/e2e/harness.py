@@ -65,7 +65,7 @@ class Prefix:
                 proc = subprocess.run([WINE] + list(args), env=self.env, cwd=cwd or self.root,
                                       stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
                                       timeout=timeout)
-            if proc.returncode == 0 or "ShellExecuteEx failed" not in self.last_output():
+            if proc.returncode == 0 or not never_started(self.last_output()):
                 break
             time.sleep(0.5)
         return proc.returncode
@@ -142,18 +142,21 @@ class Prefix:
         out = os.path.join(self.root, "export-%03d.reg" % self._log_counter)
         for attempt in range(3):
             if self.wine("reg", "export", key, _windows_path_of(out), "/y") == 0:
-                break
+                with open(out, "rb") as f:
+                    return parse_reg(f.read().decode("utf-16"))
             # A missing key is an answer; any other failure (one was seen
             # right after "wineboot -r") gets another try, and a key that
             # never exports counts as missing.
             if "Unable to find" in self.last_output():
-                return {}
+                break
             time.sleep(0.5)
-        else:
-            return {}
-        with open(out, "rb") as f:
-            text = f.read().decode("utf-16")
-        return parse_reg(text)
+        return {}
+
+
+def never_started(output):
+    """Whether Wine's output says it could not start the program at all
+    ("Application could not be started ... ShellExecuteEx failed")."""
+    return "could not be started" in output
 
 
 def _windows_path_of(unix_path):

@@ -41,9 +41,10 @@ class Wizard:
     def __init__(self, prefix, *args, cwd=None):
         self.prefix = prefix
         self._count = 0
-        self._start = (args, cwd or prefix.start_folder())
+        self._args = args
+        self._cwd = cwd or prefix.start_folder()
         self._restarted = False
-        self.process = prefix.start(harness.SETUP, *args, cwd=self._start[1])
+        self.process = prefix.start(harness.SETUP, *args, cwd=self._cwd)
 
     def run(self, *commands, sheet=True):
         """Runs the commands (after waiting for the sheet, unless sheet is
@@ -58,11 +59,11 @@ class Wizard:
                 raise
             with open(self.process.output_path, errors="replace") as f:
                 printed = f.read().strip()
-            if "could not be started" not in printed:
+            if not harness.never_started(printed):
                 raise DriverError("%s; the setup ended with %d: %s"
                                   % (error, self.process.returncode, printed or "no output"))
             self._restarted = True
-            self.process = self.prefix.start(harness.SETUP, *self._start[0], cwd=self._start[1])
+            self.process = self.prefix.start(harness.SETUP, *self._args, cwd=self._cwd)
             return self._run(commands, sheet)
 
     def _run(self, commands, sheet):
