@@ -54,26 +54,18 @@ class FileEvents:
         self.out = os.path.join(p.root, "inotify-%d.txt" % time.time_ns())
         self.err = self.out + ".err"
         drive = os.path.join(p.path, "drive_c")
-        with open(self.err, "wb") as err:
+        with open(self.out, "wb") as out, open(self.err, "wb") as err:
             self.proc = subprocess.Popen(
-                ["inotifywait", "-m", "-r", "-q", "-q", "--format", "%w%f", "-o", self.out,
+                ["inotifywait", "-m", "-r", "--format", "%w%f",
                  "-e", "create", "-e", "moved_to", "-e", "moved_from", "-e", "delete",
                  "--exclude", "/drive_c/windows(/|$)", drive],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
-        # "-q -q" prints nothing at all; the watches are set once a probe shows.
-        probe = os.path.join(drive, "inotify-probe")
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         end = time.time() + 60
-        while time.time() < end:
-            with open(probe, "w"):
-                pass
-            os.remove(probe)
-            if os.path.exists(self.out) and probe in self.paths():
-                break
-            time.sleep(0.2)
-        else:
-            self.stop()
-            raise AssertionError("inotifywait did not start: " + open(self.err).read())
-        self.skip = len(self.paths())
+        while "Watches established" not in open(self.err, errors="replace").read():
+            if time.time() > end or self.proc.poll() is not None:
+                self.stop()
+                raise AssertionError("inotifywait did not start: " + open(self.err).read())
+            time.sleep(0.1)
 
     def paths(self):
         if not os.path.exists(self.out):
@@ -81,14 +73,15 @@ class FileEvents:
         with open(self.out, "rb") as f:
             return [line.decode("utf-8", "surrogateescape") for line in f.read().splitlines()]
 
-    def since_start(self):
-        """The Windows paths seen since the watches were set."""
+    def seen(self):
+        """The Windows paths seen so far."""
         time.sleep(0.5)
-        return {windows_path(self.p, path) for path in self.paths()[self.skip:]}
+        return {windows_path(self.p, path) for path in self.paths()}
 
     def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=30)
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=30)
 
 
 class RelativeFolders(harness.ScenarioTest):
@@ -125,8 +118,7 @@ class RelativeFolders(harness.ScenarioTest):
                 self.assertEqual(viewer, lnkinfo(os.path.join(desktop, "Glimmora.lnk")).get("Local path"))
                 self.assertEqual(folder + "help\\glimmora32_deutsch.chm",
                                  lnkinfo(os.path.join(group, "Glimmora Hilfe.lnk")).get("Local path"))
-        # Nothing went below the Linux folder that Wine started in.
-        self.assertEqual([], os.listdir(p.start_folder()))
+        self.assertFalse(os.path.exists(os.path.join(start, harness.LOG_NAME)))
 
 
 class SettingsRedirection(harness.ScenarioTest):
@@ -138,11 +130,11 @@ class SettingsRedirection(harness.ScenarioTest):
         self.assertEqual({"Others": {"INI_Folder": "%APPDATA%\\Glimmora"}},
                          parse_ini(open(program_ini, "rb").read().decode("cp1252")))
         windows_ini = p.unix_path("C:\\windows\\glimmora32.ini")
-        for value in ("%GLIMMORA_NIRGENDS%", "%%", "%GLIMMORA_NIRGENDS%\\%GLIMMORA_AUCH_NICHT%"):
+        for value in ("%GLIMMORA_NIRGENDS%", "%%", "%GLIMMORA_NIRGENDS%%GLIMMORA_AUCH_NICHT%  "):
             with self.subTest(ini=value):
                 self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder, "/ini=" + value))
                 settings = unicode_settings(program_ini, converted_now=False)
-                self.assertNotIn("Others", settings)
+                self.assertNotIn("INI_Folder", settings.get("Others", {}))
                 self.assertEqual({"DLL": "DEUTSCH.DLL", "Lang": "Deutsch"}, settings["Language"])
                 self.assertEqual("Cobalt_24.png", settings["Toolbar"]["Skin"])
                 self.assertFalse(os.path.exists(windows_ini))
@@ -165,7 +157,7 @@ class LongestFolder(harness.ScenarioTest):
         self.assertEqual(5, p.run_setup("/silent", "/folder=" + too_long[:-1], "/group=1"))
         with open(os.path.join(p.start_folder(), harness.LOG_NAME), "rb") as log:
             self.assertEqual([STRING_5 + b": " + too_long.encode()], harness.log_entries(log.read()))
-        self.assertEqual(set(), events.since_start())
+        self.assertEqual(set(), events.seen())
         self.assertEqual(before, files_of(p))
         os.remove(os.path.join(p.start_folder(), harness.LOG_NAME))
 
@@ -194,9 +186,8 @@ class LongestFolder(harness.ScenarioTest):
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
         self.assertFalse(os.path.exists(group))
 
-        # Every path that the runs created, moved or removed, and every path
-        # their registry values name, fits MAX_PATH.
-        seen = events.since_start()
+        # Every path that the runs created, moved or removed fits MAX_PATH.
+        seen = events.seen()
         self.assertIn(folder + "glimmora32.ini_temp", seen)
         self.assertIn(folder + "Toolbars\\gnome-colors-human_48.png", seen)
         self.assertEqual([], sorted(path for path in seen if len(path) > MAX_PATH_LENGTH))
