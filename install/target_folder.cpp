@@ -107,7 +107,8 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
         return 0;
     }
     size_t resolvedLength = wcslen(resolved);
-    return resolvedLength <= kMaxTargetFolderChars && resolved[resolvedLength - 1] == L'\\' ? 1 : 0;
+    bool complete = resolvedLength > 0 && resolved[resolvedLength - 1] == L'\\';
+    return complete && resolvedLength <= kMaxTargetFolderChars ? 1 : 0;
 }
 
 int EnsureFolder(wchar_t* path, size_t pathChars) {
