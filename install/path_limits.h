@@ -2,8 +2,8 @@
 // installation run creates or reads back below it. Windows refuses paths
 // beyond MAX_PATH (259 characters and a terminator) to a program without a
 // long-path manifest; Wine does not, so only this arithmetic keeps the two
-// alike. Every count below is in characters, terminators excluded unless the
-// name says "Chars" of a buffer.
+// alike. Lengths are counted in characters without a terminator; the sizes of
+// buffers (kOpenCommandReadChars, kUninstallPathChars) include it.
 #pragma once
 #include <stddef.h>
 
@@ -55,7 +55,8 @@ constexpr size_t kMaxDirectoryLength = kPathChars - 12 - 1;
 constexpr size_t kLongestMemberNameChars = 34;
 // The longest member folder with its separator, "Languages/".
 constexpr size_t kLongestMemberFolderChars = 10;
-// While it is unpacked, a member carries the staging suffix.
+// While the run works on a member, its file carries a suffix of the run's
+// own; the longest of them counts.
 constexpr size_t kLongestWorkSuffixChars = path_limits::Length(kStagedSuffix);
 // The settings conversion writes its temporary file beside the settings.
 constexpr size_t kSettingsTempNameChars = path_limits::Length(kSettingsTempFileName);

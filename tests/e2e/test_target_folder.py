@@ -61,11 +61,15 @@ class FileEvents:
                  "--exclude", "/drive_c/windows(/|$)", drive],
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         end = time.time() + 60
-        while "Watches established" not in open(self.err, errors="replace").read():
+        while "Watches established" not in self.messages():
             if time.time() > end or self.proc.poll() is not None:
                 self.stop()
-                raise AssertionError("inotifywait did not start: " + open(self.err).read())
+                raise AssertionError("inotifywait did not start: " + self.messages())
             time.sleep(0.1)
+
+    def messages(self):
+        with open(self.err, errors="replace") as f:
+            return f.read()
 
     def paths(self):
         if not os.path.exists(self.out):
@@ -105,7 +109,8 @@ class RelativeFolders(harness.ScenarioTest):
                                                 cwd=start))
                 viewer = folder + "glimmora32.exe"
                 self.assertTrue(os.path.isfile(p.unix_path(viewer)), viewer)
-                settings = unicode_settings(p.unix_path(folder + "glimmora32.ini"))
+                # A folder met again keeps its converted file.
+                settings = unicode_settings(p.unix_path(folder + "glimmora32.ini"), converted_now=False)
                 self.assertEqual("Deutsch", settings["Language"]["Lang"])
 
                 command = p.reg_export(OPEN_COMMAND)
@@ -127,8 +132,8 @@ class SettingsRedirection(harness.ScenarioTest):
         folder = "C:\\Glimmora"
         program_ini = p.unix_path(folder + "\\glimmora32.ini")
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder, "/ini=%APPDATA%\\Glimmora"))
-        self.assertEqual({"Others": {"INI_Folder": "%APPDATA%\\Glimmora"}},
-                         parse_ini(open(program_ini, "rb").read().decode("cp1252")))
+        with open(program_ini, "rb") as f:
+            self.assertEqual({"Others": {"INI_Folder": "%APPDATA%\\Glimmora"}}, parse_ini(f.read().decode("cp1252")))
         windows_ini = p.unix_path("C:\\windows\\glimmora32.ini")
         for value in ("%GLIMMORA_NIRGENDS%", "%%", "%GLIMMORA_NIRGENDS%%GLIMMORA_AUCH_NICHT%  "):
             with self.subTest(ini=value):
