@@ -17,41 +17,6 @@
 namespace {
 constexpr size_t kWorkFolderChars = 520;
 constexpr size_t kMessageChars = 1024;
-
-// The folder text as the run will use it, without creating anything: blanks
-// trimmed at both ends and at the end of every level, doubled separators
-// collapsed, a final backslash. Used to refuse folders too long for the
-// paths built from them before any folder is made.
-size_t NormalisedFolderLength(const wchar_t* folder) {
-    size_t len = wcslen(folder);
-    size_t begin = 0;
-    while (begin < len && folder[begin] == L' ') ++begin;
-    while (len > begin && folder[len - 1] == L' ') --len;
-    size_t count = 0;
-    size_t levelBlanks = 0;
-    bool lastWasSeparator = false;
-    size_t i = begin;
-    if (len - begin >= 2 && folder[i] == L'\\' && folder[i + 1] == L'\\') {
-        count = 2;
-        i += 2;
-        lastWasSeparator = true;
-    }
-    for (; i < len; ++i) {
-        wchar_t c = folder[i];
-        if (c == L'\\') {
-            count -= levelBlanks;
-            levelBlanks = 0;
-            if (!lastWasSeparator) ++count;
-            lastWasSeparator = true;
-            continue;
-        }
-        lastWasSeparator = false;
-        levelBlanks = (c == L' ') ? levelBlanks + 1 : 0;
-        ++count;
-    }
-    if (!lastWasSeparator) ++count;
-    return count;
-}
 }  // namespace
 
 void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
@@ -70,28 +35,34 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
     AppendInstallLog(line);
 }
 
-int RunInstall(const InstallRequest* request, int* reportedError) {
+int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* installedFolder) {
     int unused = 0;
     int& reported = reportedError ? *reportedError : unused;
     reported = 0;
+    if (installedFolder) installedFolder[0] = L'\0';
     auto fail = [&](int id, const wchar_t* folder, bool folderFirst) {
         ReportInstallError(request, id, folder, folderFirst);
         reported = id;
         return 0;
     };
 
-    // 1. An empty target folder is refused; so is one too long for the paths
-    //    built from it, before anything is created.
+    // 1. An empty target folder is refused. The folder is resolved once, here,
+    //    before anything changes the current directory, to the absolute folder
+    //    that files, settings, links and registry entries all use; one that
+    //    cannot be resolved or is too long for the paths built from it is
+    //    refused before anything is created.
     wchar_t workFolder[kWorkFolderChars] = {};
     StringCchCopyW(workFolder, kWorkFolderChars, request->TargetFolder ? request->TargetFolder : L"");
     if (!workFolder[0]) return fail(IDS_INVALID_TARGET, workFolder, false);
-    if (NormalisedFolderLength(workFolder) > kMaxTargetFolderChars)
-        return fail(IDS_INVALID_TARGET, workFolder, false);
+    wchar_t resolved[kWorkFolderChars] = {};
+    if (!ResolveTargetFolder(workFolder, resolved, kWorkFolderChars))
+        return fail(IDS_INVALID_TARGET, resolved[0] ? resolved : workFolder, false);
+    StringCchCopyW(workFolder, kWorkFolderChars, resolved);
 
-    // 2. The target folder, created level by level.
+    // 2. The target folder, created level by level; its text is normalised
+    //    already and stays as it is.
     if (!EnsureFolder(workFolder, kWorkFolderChars))
         return fail(IDS_CANNOT_CREATE_TARGET, workFolder, false);
-    if (wcslen(workFolder) > kMaxTargetFolderChars) return fail(IDS_INVALID_TARGET, workFolder, false);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
@@ -110,7 +81,7 @@ int RunInstall(const InstallRequest* request, int* reportedError) {
 
     // 6. The viewer's settings: redirection, language, toolbar skin.
     wchar_t settingsIni[kPathChars] = {};
-    WriteSettingsFile(request->TargetFolder, request->IniFolder, settingsIni);
+    WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
 
     // 7. The association question, in the wizard only; No (the default
     //    button) still runs the shell integration, which decides what
@@ -125,12 +96,13 @@ int RunInstall(const InstallRequest* request, int* reportedError) {
     }
 
     // 8. Shortcuts, registrations and associations, for the folder the
-    //    payload went to (normalised as it was created); the result is not used.
+    //    payload went to; the result is not used.
     RunShellIntegration(confirmed, request->Associate, workFolder, request->StartMenuGroup,
                         request->DesktopShortcut, request->ThumbnailsShortcut, request->AllUsers,
                         request->Associations, request->AssocAllUsers);
 
     // 9. The settings file in its UTF-16 form; the result is not used.
     ConvertSettingsFileToUnicode(settingsIni);
+    if (installedFolder) StringCchCopyW(installedFolder, kPathChars, workFolder);
     return 1;
 }

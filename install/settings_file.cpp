@@ -23,7 +23,6 @@ const wchar_t kToolbarSection[] = L"Toolbar";
 const wchar_t kSkinKey[] = L"Skin";
 const wchar_t kSizeKey[] = L"Size";
 const wchar_t kAppLayoutMarks[][16] = {L"Glimmora32_App", L"Glimmora64_App"};
-const wchar_t kTempFileName[] = L"glimmora32.ini_temp";
 
 const ToolbarSkin kLargeSkin = {L"gnome-colors-human_48.png", L"48"};
 const ToolbarSkin kMediumSkin = {L"gnome-colors-wise_32.png", L"32"};
@@ -49,7 +48,9 @@ bool IsAppFolderLayout(const wchar_t* settingsIni) {
 
 // The settings folder of a redirection, created, and the settings file in
 // it. False, with nothing created, when the expanded folder and the file
-// name do not fit into one path.
+// name do not fit into one path, or when the folder expands to nothing (a
+// bare file name would land in the Windows folder): the settings then stay
+// in the target folder, as without a redirection.
 bool PrepareSettingsFolder(const wchar_t* iniFolder, wchar_t* settingsIni) {
     wchar_t folder[kPathChars] = {};
     if (wcschr(iniFolder, L'%')) {
@@ -61,6 +62,7 @@ bool PrepareSettingsFolder(const wchar_t* iniFolder, wchar_t* settingsIni) {
     wchar_t trimmed[kPathChars] = {};
     StringCchCopyW(trimmed, kPathChars, folder);
     TrimSpaces(trimmed);
+    if (!trimmed[0]) return false;
     if (wcslen(trimmed) + 1 + wcslen(kSettingsFileName) >= kPathChars) return false;
 
     EnsureFolder(folder, kPathChars);  // a folder that cannot be made is not reported
@@ -173,7 +175,7 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
 
     wchar_t tempPath[kPathChars] = {};
     ComposePathParts(path, tempPath, kPathChars, kPathDrive | kPathDirectory);
-    if (FAILED(StringCchCatW(tempPath, kPathChars, kTempFileName))) return 1;
+    if (FAILED(StringCchCatW(tempPath, kPathChars, kSettingsTempFileName))) return 1;
     ScopedFile target(_wfopen(tempPath, L"wb"));
     if (!target.get()) return 1;
 

@@ -4,12 +4,15 @@
 #include <stddef.h>
 
 constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
+// The conversion's temporary file, beside the settings file.
+constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
 
 // Writes the settings-folder redirection, the language and, when no skin is
 // set yet, the toolbar skin. settingsIni (kPathChars) gets the path of the
 // file that the viewer uses, or an empty text when no settings path fits.
-// targetFolder and iniFolder are the request's own texts (iniFolder may be
-// null). Failures are not reported.
+// targetFolder is the folder the files went to; iniFolder the request's own
+// text (may be null). An iniFolder that expands to nothing, or to a folder
+// too long for the file, counts as none. Failures are not reported.
 void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wchar_t* settingsIni);
 
 // Replaces every %NAME% of text by the value of that environment variable

@@ -9,25 +9,64 @@
 #include "app/product.h"
 #include "install/current_directory.h"
 #include "install/path_helpers.h"
+#include "install/path_limits.h"
 #include "install/registry_read.h"
 
 namespace {
 const wchar_t kOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kFixedDefaultFolder[] = L"C:\\Glimmora\\";
+constexpr size_t kResolveChars = 2 * kPathChars;
+
+// The folder text as EnsureFolder's rebuild leaves it, made without creating
+// anything: blanks trimmed at both ends and at the end of every level, runs
+// of backslashes collapsed (the two of a UNC start stay, and so does a single
+// leading one). out holds outChars; false when the text does not fit.
+bool NormaliseFolderText(const wchar_t* folder, wchar_t* out, size_t outChars) {
+    size_t begin = 0;
+    size_t end = wcslen(folder);
+    while (begin < end && folder[begin] == L' ') ++begin;
+    while (end > begin && folder[end - 1] == L' ') --end;
+    size_t used = 0;
+    auto put = [&](wchar_t c) {
+        if (used + 1 >= outChars) return false;
+        out[used++] = c;
+        return true;
+    };
+    size_t i = begin;
+    if (end - begin >= 2 && folder[i] == L'\\' && folder[i + 1] == L'\\') {
+        put(L'\\');
+        put(L'\\');
+        i += 2;
+    }
+    for (; i < end; ++i) {
+        wchar_t c = folder[i];
+        if (c != L'\\') {
+            if (!put(c)) return false;
+            continue;
+        }
+        while (used > 0 && out[used - 1] == L' ') --used;
+        if (used > 0 && out[used - 1] == L'\\') continue;
+        if (!put(c)) return false;
+    }
+    out[used] = L'\0';
+    return true;
+}
 }  // namespace
 
 int FindEarlierInstallation(wchar_t* out) {
     out[0] = L'\0';
-    wchar_t command[kPathChars] = {};
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kOpenCommandKey, nullptr, command, kPathChars))
+    wchar_t command[kOpenCommandReadChars] = {};
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kOpenCommandKey, nullptr, command, kOpenCommandReadChars))
         return 0;
     if (!command[0] || !wcsstr(command, kViewerExeName)) return 0;
 
+    // A path too long for a path buffer is not cut into another folder.
     wchar_t path[kPathChars] = {};
     const wchar_t* start = command + 1;
     const wchar_t* quote = wcschr(start, L'"');
     size_t len = quote ? static_cast<size_t>(quote - start) : wcslen(start);
+    if (len >= kPathChars) return 0;
     StringCchCopyNW(path, kPathChars, start, len);
 
     ComposePathParts(path, out, kPathChars, kPathDrive | kPathDirectory);
@@ -48,6 +87,28 @@ int GetDefaultTargetFolder(wchar_t* out) {
         return 1;
     StringCchCopyW(out, kPathChars, folder);
     return 1;
+}
+
+int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
+    if (!out || outChars == 0) return 0;
+    out[0] = L'\0';
+    wchar_t clean[kResolveChars] = {};
+    if (!NormaliseFolderText(folder ? folder : L"", clean, kResolveChars)) return 0;
+    if (!clean[0]) return 1;  // blanks only: nothing to resolve
+
+    wchar_t full[kResolveChars] = {};
+    DWORD length = GetFullPathNameW(clean, kResolveChars, full, nullptr);
+    if (length == 0 || length >= kResolveChars) return 0;
+    wchar_t resolved[kResolveChars] = {};
+    if (!NormaliseFolderText(full, resolved, kResolveChars)) return 0;
+    AppendBackslash(resolved);
+    if (FAILED(StringCchCopyW(out, outChars, resolved))) {
+        out[0] = L'\0';
+        return 0;
+    }
+    size_t resolvedLength = wcslen(resolved);
+    bool complete = resolvedLength > 0 && resolved[resolvedLength - 1] == L'\\';
+    return complete && resolvedLength <= kMaxTargetFolderChars ? 1 : 0;
 }
 
 int EnsureFolder(wchar_t* path, size_t pathChars) {

@@ -11,6 +11,18 @@ int FindEarlierInstallation(wchar_t* out);
 // "C:\Glimmora\" when that cannot be read. Always returns 1.
 int GetDefaultTargetFolder(wchar_t* out);
 
+// Resolves a target folder, as typed or given, to the one absolute folder
+// that a run uses for everything: blanks trimmed at both ends and at the end
+// of every level, doubled separators collapsed, a relative text taken against
+// the current directory ("C:rel" against that of drive C:, "\rel" on the
+// current drive), a final backslash. Call it before anything changes the
+// current directory. Nothing is created. out (outChars) gets the folder;
+// returns 1 when it is usable, 0 when it cannot be resolved or is longer than
+// kMaxTargetFolderChars (out then holds what resolution gave when it fits,
+// otherwise nothing). A text of blanks only gives 1 and an empty out, which
+// EnsureFolder refuses.
+int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars);
+
 // Creates every missing level of the folder in path (a buffer of pathChars,
 // at least kPathChars) and normalises the text in place (no surrounding
 // blanks, a final backslash). Returns 1 when the folder can be entered

@@ -1,6 +1,8 @@
 #include "uninstall/installed_files.h"
 
-const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
+#include "install/path_limits.h"
+
+constexpr const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
     L"Languages/",
     L"Languages/Deutsch.dll",
     L"Plugins/",
@@ -40,3 +42,17 @@ const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
     L"Html/copy_files.txt",
     L"#readme_zip_users.txt",
 };
+
+namespace {
+// The longest file and folder member (folder names with their "/").
+constexpr size_t LongestMember(bool folders) {
+    size_t longest = 0;
+    for (const wchar_t* member : kInstalledMembers) {
+        size_t length = path_limits::Length(member);
+        if ((member[length - 1] == L'/') == folders) longest = path_limits::Longer(longest, length);
+    }
+    return longest;
+}
+}  // namespace
+static_assert(LongestMember(false) == kLongestMemberNameChars, "the target folder's limit counts the longest member");
+static_assert(LongestMember(true) == kLongestMemberFolderChars, "the limit counts the longest member folder");

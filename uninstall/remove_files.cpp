@@ -5,13 +5,15 @@
 #include <strsafe.h>
 
 #include "install/path_helpers.h"
+#include "install/path_limits.h"
 #include "install/settings_file.h"
 #include "uninstall/installed_files.h"
 
 namespace {
-// folder + member name with "/" turned into "\"; false when it does not fit.
+// folder + member name with "/" turned into "\" (kUninstallPathChars); false
+// when it does not fit.
 bool MemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) {
-    if (FAILED(StringCchPrintfW(out, kPathChars, L"%s%s", folder, member))) return false;
+    if (FAILED(StringCchPrintfW(out, kUninstallPathChars, L"%s%s", folder, member))) return false;
     for (wchar_t* p = out; *p; ++p)
         if (*p == L'/') *p = L'\\';
     return true;
@@ -26,8 +28,8 @@ bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FI
 
 // True when folder holds nothing but the file named only.
 bool HoldsOnly(const wchar_t* folder, const wchar_t* only) {
-    wchar_t pattern[kPathChars];
-    if (FAILED(StringCchPrintfW(pattern, kPathChars, L"%s*", folder))) return false;
+    wchar_t pattern[kUninstallPathChars];
+    if (FAILED(StringCchPrintfW(pattern, kUninstallPathChars, L"%s*", folder))) return false;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return true;
@@ -43,7 +45,7 @@ bool HoldsOnly(const wchar_t* folder, const wchar_t* only) {
 
 int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
     int left = 0;
-    wchar_t path[kPathChars];
+    wchar_t path[kUninstallPathChars];
     for (const wchar_t* member : kInstalledMembers) {
         if (IsFolderMember(member) || !MemberPath(folder, member, path)) continue;
         if (runningExe && _wcsicmp(path, runningExe) == 0) continue;
@@ -59,8 +61,8 @@ int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
 }
 
 void RemoveSettingsFiles(const wchar_t* folder) {
-    wchar_t programIni[kPathChars];
-    if (FAILED(StringCchPrintfW(programIni, kPathChars, L"%s%s", folder, kSettingsFileName))) return;
+    wchar_t programIni[kUninstallPathChars];
+    if (FAILED(StringCchPrintfW(programIni, kUninstallPathChars, L"%s%s", folder, kSettingsFileName))) return;
     wchar_t iniFolder[kPathChars] = {};
     GetPrivateProfileStringW(L"Others", L"INI_Folder", L"", iniFolder, kPathChars, programIni);
     if (iniFolder[0]) {

@@ -10,6 +10,7 @@
 
 #include "app/product.h"
 #include "install/path_helpers.h"
+#include "install/path_limits.h"
 #include "uninstall/remove_files.h"
 #include "uninstall/remove_registration.h"
 #include "uninstall/remove_shortcuts.h"
@@ -35,7 +36,7 @@ int Ask(const wchar_t* text) {
 }
 
 void Tell(UINT icon, const wchar_t* pattern, const wchar_t* folder) {
-    wchar_t text[1024];
+    wchar_t text[1024 + kUninstallPathChars];
     StringCchPrintfW(text, ARRAYSIZE(text), pattern, folder);
     MessageBoxW(nullptr, text, kCaption, MB_OK | icon);
 }
@@ -44,14 +45,14 @@ void Tell(UINT icon, const wchar_t* pattern, const wchar_t* folder) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     const bool silent = wcsstr(GetCommandLineW(), L"/silent") != nullptr;
 
-    wchar_t exePath[kPathChars] = {};
-    DWORD len = GetModuleFileNameW(nullptr, exePath, kPathChars);
-    if (len == 0 || len >= kPathChars) return kNoInstallation;
-    wchar_t folder[kPathChars] = {};
-    ComposePathParts(exePath, folder, kPathChars, kPathDrive | kPathDirectory);
+    wchar_t exePath[kUninstallPathChars] = {};
+    DWORD len = GetModuleFileNameW(nullptr, exePath, kUninstallPathChars);
+    if (len == 0 || len >= kUninstallPathChars) return kNoInstallation;
+    wchar_t folder[kUninstallPathChars] = {};
+    ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
 
-    wchar_t viewer[kPathChars];
-    if (FAILED(StringCchPrintfW(viewer, kPathChars, L"%s%s", folder, kViewerExeName)) ||
+    wchar_t viewer[kUninstallPathChars];
+    if (FAILED(StringCchPrintfW(viewer, kUninstallPathChars, L"%s%s", folder, kViewerExeName)) ||
         GetFileAttributesW(viewer) == INVALID_FILE_ATTRIBUTES) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kNoInstallation;

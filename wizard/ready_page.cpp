@@ -106,7 +106,7 @@ LRESULT CWizPropertyPage::ReadyInstall() {
     m_pSheet->m_installingLabel.ShowWindow(SW_SHOW);
     m_pSheet->m_installingLabel.UpdateWindow();
     for (int id : kRunButtons) EnableSheetButton(id, FALSE);
-    int installed = RunInstall(&request);
+    int installed = RunInstall(&request, nullptr, m_pSheet->m_installedFolder);
     for (int id : kRunButtons) EnableSheetButton(id, TRUE);
 
     if (!installed) return welcomePage ? static_cast<LRESULT>(welcomePage->GetTemplateId()) : -1;

@@ -88,7 +88,11 @@ BOOL BrowseForFolder(HWND owner, wchar_t* path) {
 }
 }  // namespace
 
-int HasDrivePart(const wchar_t* folder) { return folder[0] != L'\0' && folder[1] == L':'; }
+int IsAcceptedTargetFolder(const wchar_t* folder) {
+    bool driveAbsolute = folder[0] != L'\0' && folder[1] == L':' && folder[2] == L'\\';
+    wchar_t resolved[kPathChars] = {};
+    return driveAbsolute && ResolveTargetFolder(folder, resolved, kPathChars) ? 1 : 0;
+}
 
 void ApplyProductFolderName(wchar_t* path, size_t pathChars) {
     size_t len = wcslen(path);
@@ -148,7 +152,7 @@ void CWizPropertyPage::WelcomeSetActive() {
 BOOL CWizPropertyPage::WelcomeFolderIsValid() {
     wchar_t folder[kPathChars] = {};
     ::GetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, folder, kPathChars);
-    if (folder[0] && HasDrivePart(folder)) return TRUE;
+    if (IsAcceptedTargetFolder(folder)) return TRUE;
     ShowMessage(IDS_INVALID_TARGET, MB_ICONERROR);
     return FALSE;
 }

@@ -28,6 +28,7 @@ CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT 
     : CPropertySheet(caption, parent, selectPage),
       m_hAssocList(nullptr),
       m_title{},
+      m_installedFolder{},
       m_leaveConfirmed(FALSE) {
     m_psh.dwFlags |= PSH_WIZARD;
 }
@@ -95,18 +96,17 @@ int BuildViewerPath(const wchar_t* folder, wchar_t* out, size_t outChars) {
 
 void CWizPropertySheet::RunFinishActions() {
     CPropertyPage* finish = GetPage(kFinishPosition);
-    CPropertyPage* welcome = GetPage(kWelcomePosition);
     if (!finish || !finish->m_hWnd) return;
 
     if (finish->IsDlgButtonChecked(IDC_SHOW_FAQ))
         ShellExecuteW(GetDesktopWindow(), L"open", kFaqUrl, nullptr, L"", SW_SHOW);
 
-    if (finish->IsDlgButtonChecked(IDC_START_VIEWER) && welcome && welcome->m_hWnd) {
-        wchar_t folder[kPathChars] = {};
-        ::GetDlgItemTextW(welcome->m_hWnd, IDC_TARGET_FOLDER, folder, kPathChars);
+    // The viewer lies in the folder that the run resolved and installed
+    // into, whatever the welcome page's field holds.
+    if (finish->IsDlgButtonChecked(IDC_START_VIEWER) && m_installedFolder[0]) {
         wchar_t viewer[kPathChars] = {};
         // A folder too long for the viewer's path starts nothing.
-        if (BuildViewerPath(folder, viewer, kPathChars)) {
+        if (BuildViewerPath(m_installedFolder, viewer, kPathChars)) {
             ShellExecuteW(GetActiveWindow(), L"open", viewer, L"", nullptr, SW_SHOW);
             Sleep(kViewerStartPauseMs);
             ActivateViewerWindow();

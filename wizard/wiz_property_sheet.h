@@ -10,6 +10,7 @@
 #include "controls/hyperlink.h"
 #include "framework/font.h"
 #include "framework/property_sheet.h"
+#include "install/path_helpers.h"
 
 class CWizPropertyPage;
 
@@ -45,6 +46,9 @@ public:
     CHyperLink m_eulaLink;
     CXColorStatic m_installingLabel;
     wchar_t m_title[kTitleChars];
+    // The folder of the last successful installation run, for the finish
+    // page's start of the viewer.
+    wchar_t m_installedFolder[kPathChars];
 
 protected:
     void OnSysCommand(UINT id, LPARAM lParam);

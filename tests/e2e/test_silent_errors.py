@@ -40,7 +40,8 @@ class SilentErrors(harness.ScenarioTest):
         p = self.prefix("too-long")
         folder = "C:\\" + "L" * 120 + "\\" + "M" * 119  # 243 characters with the backslash
         self.assertEqual(5, p.run_setup("/silent", "/folder=" + folder))
-        self.assertEqual([STRING_5 + b": " + folder.encode()], harness.log_entries(self.log_of(p)))
+        # The log names the folder as resolved, with its final backslash.
+        self.assertEqual([STRING_5 + b": " + folder.encode() + b"\\"], harness.log_entries(self.log_of(p)))
         self.assertFalse(os.path.exists(p.unix_path("C:\\" + "L" * 120)))
 
     def test_running_viewer_refuses_the_installation(self):

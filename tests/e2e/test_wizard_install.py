@@ -231,6 +231,21 @@ class WizardInstall(harness.ScenarioTest):
             self.assertIn('"%s"' % FAQ_URL, f.read())
         p.wine("taskkill", "/im", "glimmora32.exe")
 
+    def test_the_finish_page_starts_the_viewer_from_the_folder_that_was_installed(self):
+        # The field as typed names a folder "Glimmora " that does not exist;
+        # the run resolves it, as it creates it, to C:\Glimmora\Neu\.
+        p = self.prefix("finish-resolved", "win10")
+        record = os.path.join(p.root, "viewer-command-line.txt")
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        w = self.start(p)
+        self.to_ready_page(w, "C:\\Glimmora \\Neu")
+        w.run("press next", "wait-page 4 300")
+        self.assertTrue(os.path.isfile(p.unix_path("C:\\Glimmora\\Neu\\glimmora32.exe")))
+        self.finish(w, 1022)
+        self.assertTrue(harness.wait_for_file(record), "the viewer did not start")
+        self.assertEqual({"foreground": "Glimmora"}, w.query("foreground", sheet=False))
+        p.wine("taskkill", "/im", "glimmora32.exe")
+
 
 if __name__ == "__main__":
     harness.main()

@@ -90,7 +90,11 @@ class WelcomePage(harness.ScenarioTest):
         p = self.prefix("folder-check")
         w = self.start(p)
         refused = wizard.msgbox(wizard.TITLE, STRING_5, IDOK)
-        for folder in ("", "\\\\server\\share", " C:\\Glimmora", "Glimmora"):
+        # A drive-relative folder would depend on the setup's current
+        # directory; 218 characters are one more than the paths below allow.
+        too_long = "D:\\" + "l" * 214 + "\\"
+        for folder in ("", "\\\\server\\share", " C:\\Glimmora", "Glimmora", "C:Glimmora", "\\Glimmora",
+                       too_long):
             with self.subTest(folder=folder):
                 state = w.query("settext 1000 " + folder, "press next", "msgbox %d" % IDOK,
                                 "page", "enabled 12323", "text 1000")

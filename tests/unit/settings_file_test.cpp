@@ -196,6 +196,24 @@ TEST_F(SettingsFileTest, RedirectionThatDoesNotFitKeepsTheSettingsBesideTheProgr
     EXPECT_FALSE(Exists(L"C:\\" + std::wstring(240, L'd')));
 }
 
+TEST_F(SettingsFileTest, RedirectionThatExpandsToNothingCountsAsNone) {
+    ScopedVariable empty(L"GM_TEST_EMPTY", L"");
+    SetEnvironmentVariableW(L"GM_TEST_UNDEFINED", nullptr);
+    wchar_t windows[260] = {};
+    GetWindowsDirectoryW(windows, 260);
+    std::wstring bareNameFile = std::wstring(windows) + L"\\" + kSettingsFileName;
+    ASSERT_FALSE(Exists(bareNameFile));
+    for (const wchar_t* iniFolder : {L"%GM_TEST_UNDEFINED%", L"%GM_TEST_EMPTY%", L"%%", L"%GM_TEST_EMPTY%  "}) {
+        SCOPED_TRACE(std::string(iniFolder, iniFolder + wcslen(iniFolder)));
+        ASSERT_TRUE(WriteBytes(programIni_, "[Others]\r\nINI_Folder=D:\\Old\r\n"));
+        EXPECT_EQ(programIni_, Write(target_, iniFolder));
+        EXPECT_EQ(L"<none>", Entry(programIni_, L"Others", L"INI_Folder"));
+        EXPECT_EQ(L"DEUTSCH.DLL", Entry(programIni_, L"Language", L"DLL"));
+        EXPECT_EQ(ChooseToolbarSkin().Skin, Entry(programIni_, L"Toolbar", L"Skin"));
+        EXPECT_FALSE(Exists(bareNameFile));
+    }
+}
+
 class ConvertTest : public testing::Test {
 protected:
     void SetUp() override { path_ = root_.path() + kSettingsFileName; }

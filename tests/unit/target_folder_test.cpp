@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <string>
+#include <strsafe.h>
 
 #include "guarded_buffer.h"
+#include "install/path_limits.h"
 #include "install/target_folder.h"
+#include "shell/registry_names.h"
 #include "temp_folder.h"
 
 namespace {
@@ -74,6 +77,104 @@ TEST(EnsureFolder, NeverOverrunsWithOverlongInput) {
     EXPECT_LT(wcslen(path.text), 520u);
 }
 
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Resolution from a chosen start directory on drive C:, put back afterwards.
+class ResolveTargetFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        before_ = CurrentDirectory();
+        start_ = root_.path() + L"Start\\Here\\";
+        CreateDirectoryW((root_.path() + L"Start").c_str(), nullptr);
+        CreateDirectoryW(start_.c_str(), nullptr);
+        ASSERT_TRUE(SetCurrentDirectoryW(start_.c_str()));
+        ASSERT_EQ(L'C', towupper(start_[0]));
+    }
+    void TearDown() override { SetCurrentDirectoryW(before_.c_str()); }
+
+    // A folder of exactly length characters, final backslash included, below base.
+    static std::wstring FolderOfLength(const std::wstring& base, size_t length) {
+        std::wstring folder = base;
+        while (folder.size() + 1 < length) {
+            size_t level = length - folder.size() - 1 < 100 ? length - folder.size() - 1 : 99;
+            folder += std::wstring(level, L'n') + L"\\";
+        }
+        return folder;
+    }
+
+    TempFolder root_;
+    std::wstring before_;
+    std::wstring start_;
+};
+
+TEST_F(ResolveTargetFolderTest, EveryFormOfFolderBecomesOneAbsoluteFolder) {
+    const struct {
+        std::wstring typed;
+        std::wstring resolved;
+    } cases[] = {
+        {L"Glimmora", start_ + L"Glimmora\\"},
+        {L".", start_},
+        {L"..\\Up", root_.path() + L"Start\\Up\\"},
+        {L"C:Glimmora", start_ + L"Glimmora\\"},
+        {L"\\Glimmora", L"C:\\Glimmora\\"},
+        {L"C:\\A \\B", L"C:\\A\\B\\"},
+        {L"  C:\\A\\\\B \\\\  ", L"C:\\A\\B\\"},
+        {L"C:\\A\\..\\B\\.\\C", L"C:\\B\\C\\"},
+        {L"C:/A/B", L"C:\\A\\B\\"},
+        {L"D:\\Tools\\Glimmora\\", L"D:\\Tools\\Glimmora\\"},
+        {L"\\\\server\\share\\Glimmora", L"\\\\server\\share\\Glimmora\\"},
+        {L"   ", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed " + Narrow(c.typed));
+        GuardedBuffer<260> out(L"stale");
+        EXPECT_EQ(1, ResolveTargetFolder(c.typed.c_str(), out.text, 260));
+        EXPECT_EQ(c.resolved, out.text);
+        EXPECT_TRUE(out.GuardsIntact());
+        // EnsureFolder keeps the resolved text as it is (creating nothing
+        // for the cases that would leave the test's folders).
+        if (c.resolved.rfind(root_.path(), 0) == 0) {
+            GuardedBuffer<520> made(out.text);
+            EXPECT_EQ(1, EnsureFolder(made.text, 520));
+            EXPECT_EQ(c.resolved, made.text);
+        }
+    }
+    EXPECT_EQ(start_.substr(0, start_.size() - 1), CurrentDirectory());
+}
+
+TEST_F(ResolveTargetFolderTest, TheLimitCountsTheResolvedFolder) {
+    ASSERT_LT(start_.size() + 20, kMaxTargetFolderChars);
+    const struct {
+        std::wstring typed;
+        int usable;
+    } cases[] = {
+        {FolderOfLength(L"C:\\", kMaxTargetFolderChars), 1},
+        {FolderOfLength(L"C:\\", kMaxTargetFolderChars + 1), 0},
+        // Without its final backslash the text is one shorter; it still counts.
+        {FolderOfLength(L"C:\\", kMaxTargetFolderChars + 1).substr(0, kMaxTargetFolderChars), 0},
+        // Blanks and doubled separators that resolution removes do not count.
+        {L"  " + FolderOfLength(L"C:\\", kMaxTargetFolderChars) + L"\\  ", 1},
+        // A relative folder counts with the start directory in front of it.
+        {FolderOfLength(start_, kMaxTargetFolderChars).substr(start_.size()), 1},
+        {FolderOfLength(start_, kMaxTargetFolderChars + 1).substr(start_.size()), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed " + std::to_string(c.typed.size()) + " characters: " + Narrow(c.typed));
+        GuardedBuffer<520> out;
+        EXPECT_EQ(c.usable, ResolveTargetFolder(c.typed.c_str(), out.text, 520));
+        size_t length = wcslen(out.text);
+        EXPECT_EQ(c.usable ? kMaxTargetFolderChars : kMaxTargetFolderChars + 1, length);
+        EXPECT_EQ(L'\\', out.text[length - 1]);
+        EXPECT_TRUE(out.GuardsIntact());
+    }
+    // What resolution gives but the buffer cannot hold is not handed out cut.
+    std::wstring tooLong = FolderOfLength(L"C:\\", 300);
+    GuardedBuffer<260> small(L"stale");
+    EXPECT_EQ(0, ResolveTargetFolder(tooLong.c_str(), small.text, 260));
+    EXPECT_STREQ(L"", small.text);
+    EXPECT_TRUE(small.GuardsIntact());
+}
+
 // The registry look-ups, against keys that the fixture writes and removes.
 class RegistryLookupTest : public testing::Test {
 protected:
@@ -118,6 +219,23 @@ TEST_F(RegistryLookupTest, OverlongCommandIsNoEarlierInstallation) {
     GuardedBuffer<260> out;
     EXPECT_EQ(0, FindEarlierInstallation(out.text));
     EXPECT_TRUE(out.GuardsIntact());
+}
+
+TEST_F(RegistryLookupTest, TheOpenCommandOfAFolderAtTheLimitIsFoundAgain) {
+    // As the shell registration writes it, for a folder at this setup's limit
+    // and for one at the longer limit of earlier setups.
+    for (size_t length : {kMaxTargetFolderChars, kEarlierMaxTargetFolderChars}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        std::wstring folder = L"C:\\" + std::wstring(length - 4, L'f') + L"\\";
+        std::wstring viewer = folder + L"glimmora32.exe";
+        wchar_t command[520] = {};
+        ASSERT_TRUE(SUCCEEDED(StringCchPrintfW(command, 520, kOpenCommandPattern, viewer.c_str())));
+        SetCommand(command);
+        GuardedBuffer<260> out;
+        EXPECT_EQ(1, FindEarlierInstallation(out.text));
+        EXPECT_EQ(folder, out.text);
+        EXPECT_TRUE(out.GuardsIntact());
+    }
 }
 
 TEST(GetDefaultTargetFolder, IsTheProgramFilesFolderAndGlimmora) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "guarded_buffer.h"
+#include "install/path_limits.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wiz_property_sheet.h"
 
@@ -56,22 +57,29 @@ TEST(ProductFolderName, AFolderTooLongForTheNameKeepsItsOwnName) {
     EXPECT_TRUE(exact.GuardsIntact());
 }
 
-TEST(TargetFolderCheck, OnlyTextsWithADrivePartAreAccepted) {
+TEST(TargetFolderCheck, OnlyFoldersFromADriveRootThatResolutionTakesAreAccepted) {
+    std::wstring atTheLimit = L"D:\\" + std::wstring(kMaxTargetFolderChars - 4, L'l') + L"\\";
+    std::wstring oneMore = L"D:\\" + std::wstring(kMaxTargetFolderChars - 3, L'l');
     struct Case {
-        const wchar_t* folder;
+        std::wstring folder;
         int accepted;
     } cases[] = {
         {L"", 0},
         {L"\\\\server\\share", 0},
         {L" C:\\Glimmora", 0},
         {L"Glimmora", 0},
+        {L"\\Glimmora", 0},
         {L"C", 0},
+        {L"Q:", 0},          // the current directory of drive Q:
+        {L"C:relative", 0},  // below it
         {L"D:\\x", 1},
-        {L"Q:", 1},
-        {L"C:relative", 1},
+        {L"D:\\", 1},
+        {L"D:\\x\\..\\y", 1},
+        {atTheLimit, 1},
+        {oneMore, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.accepted, HasDrivePart(c.folder)) << std::wstring(c.folder).c_str();
+        EXPECT_EQ(c.accepted, IsAcceptedTargetFolder(c.folder.c_str())) << std::string(c.folder.begin(), c.folder.end());
 }
 
 TEST(ViewerPath, TheViewerLiesInTheFolderWithOneBackslash) {
