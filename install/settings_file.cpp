@@ -23,7 +23,6 @@ const wchar_t kToolbarSection[] = L"Toolbar";
 const wchar_t kSkinKey[] = L"Skin";
 const wchar_t kSizeKey[] = L"Size";
 const wchar_t kAppLayoutMarks[][16] = {L"Glimmora32_App", L"Glimmora64_App"};
-const wchar_t kTempFileName[] = L"glimmora32.ini_temp";
 
 const ToolbarSkin kLargeSkin = {L"gnome-colors-human_48.png", L"48"};
 const ToolbarSkin kMediumSkin = {L"gnome-colors-wise_32.png", L"32"};
@@ -173,7 +172,7 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
 
     wchar_t tempPath[kPathChars] = {};
     ComposePathParts(path, tempPath, kPathChars, kPathDrive | kPathDirectory);
-    if (FAILED(StringCchCatW(tempPath, kPathChars, kTempFileName))) return 1;
+    if (FAILED(StringCchCatW(tempPath, kPathChars, kSettingsTempFileName))) return 1;
     ScopedFile target(_wfopen(tempPath, L"wb"));
     if (!target.get()) return 1;
 

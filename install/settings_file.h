@@ -4,6 +4,8 @@
 #include <stddef.h>
 
 constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
+// The conversion's temporary file, beside the settings file.
+constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
 
 // Writes the settings-folder redirection, the language and, when no skin is
 // set yet, the toolbar skin. settingsIni (kPathChars) gets the path of the
