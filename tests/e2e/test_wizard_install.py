@@ -3,6 +3,7 @@ ready and finish pages, the association question, a failed run, the running
 viewer, and the finish page's actions."""
 import os
 
+import file_state
 import format_rows
 import harness
 import wizard
@@ -17,6 +18,9 @@ STRING_10 = ("Warnung: Glimmora läuft!\nBeenden Sie bitte Glimmora bevor Sie mi
              "Installation fortsetzen!")
 STRING_11 = ("Kann Zielverzeichnis nicht erstellen!\n\nBitte überprüfen Sie Ihre Schreibrechte und "
              "System-Policies!\n\nVersuchen Sie das Zielverzeichnis zuerst händisch zu erstellen.")
+STRING_7 = ("Fehler beim Installieren!\n\nÜberprüfen Sie bitte ob Glimmora läuft, das Zielverzeichnis voll ist "
+            "oder keine Schreibrechte vorhanden sind!\n\n(Der Installer sollte im ADMIN-Modus gestartet werden, "
+            "z.B. den Installer mit der rechten Maustaste anklicken)")
 FAQ_URL = "https://www.glimmora.example/faq/"
 CHOSEN_ROWS = (0, 2, 30)
 ASSOC_QUESTION = wizard.msgbox(wizard.TITLE, STRING_9, IDNO)
@@ -195,6 +199,21 @@ class WizardInstall(harness.ScenarioTest):
         self.assertEqual("1", again["visible 1044"])
         w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
+
+    def test_a_folder_in_the_viewers_place_fails_the_run_and_goes_back_to_the_welcome_page(self):
+        p = self.prefix("in-the-way", "win10")
+        target = p.unix_path(FOLDER)
+        os.makedirs(os.path.join(target, "glimmora32.exe"))
+        before = file_state.snapshot(target)
+        w = self.start(p)
+        self.to_ready_page(w)
+        state = w.query("press next", "msgbox %d" % IDOK, "wait-page 0 60", "text 1000", "enabled 12324")
+        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.msgbox(wizard.TITLE, STRING_7, IDOK),
+                          "text 1000": FOLDER, "enabled 12324": "1"}, state)
+        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+        self.assertEqual(before, file_state.snapshot(target))
+        self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
+        self.assertEqual([], file_state.temp_copies(p))
 
     def test_a_running_viewer_stops_the_ready_page(self):
         p = self.prefix("viewer-running", "win10")
