@@ -83,11 +83,12 @@ struct MemberPlan {
     ULONGLONG stagedBytes = 0;  // the staged files, in whole clusters
 };
 
-// Walks the central directory once before anything is written: every name
-// must be acceptable. Counts what the staging needs and leaves the first
-// member current.
-bool PlanMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
-                 MemberPlan* plan) {
+// Walks the central directory once before anything is staged: every name
+// must be acceptable. Puts back or removes what an interrupted run left
+// beside each file member (held-back ones included), counts what the
+// staging needs and leaves the first member current.
+bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
+                    MemberPlan* plan) {
     if (count > kMaxMembers) return false;
     for (ZPOS64_T i = 0; i < count; ++i) {
         unz_file_info64 info;
@@ -99,25 +100,12 @@ bool PlanMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG
             ++plan->folderCount;
             plan->folderChars += static_cast<size_t>(p - wideName) + 1;
         }
+        if (!IsFolderMember(name)) ResolveStagedLeftovers(wideName);
         if (!IsFolderMember(name) && !IsHeldBack(name, keepIconsPlugin)) {
             ++plan->fileCount;
             plan->nameChars += wcslen(wideName) + 1;
             plan->stagedBytes += ClusterRounded(info.uncompressed_size, clusterBytes);
         }
-        if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return false;
-    }
-    return unzGoToFirstFile(archive) == UNZ_OK;
-}
-
-// Puts back or removes what an interrupted run left beside every file
-// member, held-back ones included, and leaves the first member current.
-bool ResolveMemberLeftovers(unzFile archive, ZPOS64_T count) {
-    for (ZPOS64_T i = 0; i < count; ++i) {
-        unz_file_info64 info;
-        char name[kMemberNameBytes];
-        wchar_t wideName[kMemberNameChars];
-        if (ReadMemberInfo(archive, &info, name, wideName) != MemberInfo::kRead) return false;
-        if (!IsFolderMember(name)) ResolveStagedLeftovers(wideName);
         if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return false;
     }
     return unzGoToFirstFile(archive) == UNZ_OK;
@@ -289,9 +277,8 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
     bool roomKnown = targetLength > 0 && targetLength < kTempPathChars && QueryVolumeRoom(target, &room);
 
     MemberPlan plan;
-    if (!PlanMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan))
+    if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan))
         return kExtractRefused;
-    if (!ResolveMemberLeftovers(archive, global.number_entry)) return kExtractStopped;
     // Asked again: the leftovers just removed may have freed room. Staged
     // files stand beside the files they replace until the commit.
     if (roomKnown && QueryVolumeRoom(target, &room) && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
