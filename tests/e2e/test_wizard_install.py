@@ -2,6 +2,7 @@
 ready and finish pages, the association question, a failed run, the running
 viewer, and the finish page's actions."""
 import os
+import time
 
 import file_state
 import format_rows
@@ -22,6 +23,7 @@ STRING_7 = ("Fehler beim Installieren!\n\nÜberprüfen Sie bitte ob Glimmora lä
             "oder keine Schreibrechte vorhanden sind!\n\n(Der Installer sollte im ADMIN-Modus gestartet werden, "
             "z.B. den Installer mit der rechten Maustaste anklicken)")
 FAQ_URL = "https://www.glimmora.example/faq/"
+RUN_MUTEX = "Global\\Glimmora32.SetupInstallRun"
 CHOSEN_ROWS = (0, 2, 30)
 ASSOC_QUESTION = wizard.msgbox(wizard.TITLE, STRING_9, IDNO)
 # What every run on Windows 10 points at the viewer, chosen or not.
@@ -214,6 +216,32 @@ class WizardInstall(harness.ScenarioTest):
         self.assertEqual(before, file_state.snapshot(target))
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
         self.assertEqual([], file_state.temp_copies(p))
+
+    def test_the_ready_page_waits_while_another_setup_installs(self):
+        p = self.prefix("other-setup", "win10")
+        w = self.start(p)
+        self.to_ready_page(w)
+        ready = os.path.join(p.root, "held")
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
+                         harness._windows_path_of(ready))
+        self.addCleanup(holder.kill)
+        self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
+        # Next, pressed by a driver of its own: it returns once the run is over.
+        script, out = os.path.join(p.root, "press-next.txt"), os.path.join(p.root, "press-next.out")
+        with open(script, "w") as f:
+            f.write("wait-sheet 30\npress next\nwait-page 4 60\npage\n")
+        pressing = p.start(wizard.DRIVER, harness._windows_path_of(script), harness._windows_path_of(out))
+        time.sleep(3)
+        # The sheet still answers while its run waits, and nothing is written.
+        self.assertEqual({"page": "3", "enabled 12324": "0"}, w.query("page", "enabled 12324"))
+        self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
+        holder.kill()  # the other setup ends
+        holder.wait()
+        self.assertEqual(0, pressing.wait(timeout=120))
+        with open(out) as f:
+            self.assertEqual(["pressed next 1", "page 4"], f.read().split("\n")[:2])
+        self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
+        self.finish(w, 1022, 1020)
 
     def test_a_running_viewer_stops_the_ready_page(self):
         p = self.prefix("viewer-running", "win10")
