@@ -5,10 +5,12 @@ registers nothing. The drive is a small tmpfs mounted as drive E:, swept
 around the room that the staged files need."""
 import os
 import shutil
+import signal
 import subprocess
 
 import file_state
 import harness
+from file_events import FileEvents, nth
 
 FOLDER = "E:\\Glimmora"
 PAGE = 4096
@@ -123,6 +125,33 @@ class DiskFull(harness.ScenarioTest):
             return file_state.snapshot(drive.path)
         self.sweep(p, drive, staged_bytes(skip_icons=icons_kept), prepare)
         self.assertTrue(file_state.registered(p))
+
+    def test_room_taken_while_the_files_are_staged(self):
+        # The room check passes; then another program fills the drive. The
+        # writes of the staged files report it, and the run moves back.
+        p = self.prefix("filled")
+        drive = TmpfsDrive(self, p, 4096)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        before, registry = file_state.snapshot(drive.path), file_state.registered(p)
+        filler = os.path.join(drive.path, "filler")
+        events = FileEvents(drive.path)
+        try:
+            setup = p.start(harness.SETUP, "/silent", "/folder=" + FOLDER, cwd=p.start_folder())
+            self.assertIsNotNone(events.wait_for(nth("CREATE", lambda path: path.endswith(".gm_part"))))
+            os.kill(setup.pid, signal.SIGSTOP)
+            st = os.statvfs(drive.path)
+            with open(filler, "wb") as f:
+                f.write(b"\0" * (st.f_bavail * st.f_frsize))
+            os.kill(setup.pid, signal.SIGCONT)
+            self.assertEqual(7, setup.wait(timeout=120))
+        finally:
+            events.stop()
+        os.remove(filler)
+        self.assertEqual(before, file_state.snapshot(drive.path))
+        self.assertEqual(registry, file_state.registered(p))
+        [entry] = file_state.log_entries(p)
+        self.assertTrue(entry.startswith(b"E:\\Glimmora\\: " + file_state.STRING_7_START), entry)
+        self.assertEqual([], file_state.temp_copies(p))
 
 
 if __name__ == "__main__":
