@@ -30,7 +30,7 @@ def is_final(path):
 MOMENTS = [
     ("staging", False, lambda: nth("CREATE", is_staged, 3)),
     ("setting aside", True, lambda: nth("MOVED_TO", is_set_aside, 5)),
-    ("placing", False, lambda: nth("MOVED_TO", is_final, 10)),
+    ("placing", False, lambda: nth("MOVED_TO", is_final, 3)),
     ("removing the set-aside files", True, lambda: nth("DELETE", is_set_aside, 3)),
 ]
 
