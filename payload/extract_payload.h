@@ -44,7 +44,8 @@ class StagedMembers;
 // file again on every outcome. Copies that an interrupted run left in the
 // temporary folder are removed first. With keepIconsPlugin exactly 1, a
 // member whose name contains "icons.dll" (any letter case) is passed over.
-// Leaves targetFolder as the current directory once it was entered.
+// After a complete run targetFolder is the current directory; a failed one
+// keeps the directory it started in.
 int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
                    const wchar_t* targetFolder, int keepIconsPlugin);
 
