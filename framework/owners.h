@@ -69,14 +69,19 @@ private:
 class ScopedHandle {
 public:
     explicit ScopedHandle(HANDLE handle) : m_handle(handle) {}
-    ~ScopedHandle() {
-        if (valid()) CloseHandle(m_handle);
-    }
+    ~ScopedHandle() { Close(); }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
 
     HANDLE get() const { return m_handle; }
     bool valid() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
+    // Closes the handle now; false when the system reports a failure.
+    bool Close() {
+        if (!valid()) return true;
+        bool ok = CloseHandle(m_handle) != 0;
+        m_handle = nullptr;
+        return ok;
+    }
 
 private:
     HANDLE m_handle;

@@ -57,7 +57,8 @@ constexpr size_t kLongestMemberNameChars = 34;
 constexpr size_t kLongestMemberFolderChars = 10;
 // While the run works on a member, its file carries a suffix of the run's
 // own; the longest of them counts.
-constexpr size_t kLongestWorkSuffixChars = path_limits::Length(kStagedSuffix);
+constexpr size_t kLongestWorkSuffixChars =
+    path_limits::Longer(path_limits::Length(kStagedSuffix), path_limits::Length(kSetAsideSuffix));
 // The settings conversion writes its temporary file beside the settings.
 constexpr size_t kSettingsTempNameChars = path_limits::Length(kSettingsTempFileName);
 // The targets of the start-menu group's links, "help\glimmora32_deutsch.chm"

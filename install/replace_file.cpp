@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
-bool ReplaceWithFile(const wchar_t* from, const wchar_t* to) {
-    DWORD attributes = GetFileAttributesW(to);
+bool CanBeReplaced(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+    return true;
+}
+
+bool ReplaceWithFile(const wchar_t* from, const wchar_t* to) {
+    return CanBeReplaced(to) && MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }

@@ -8,9 +8,12 @@
 #include "install/install_log.h"
 #include "install/load_string.h"
 #include "install/path_helpers.h"
+#include "install/run_lock.h"
 #include "install/settings_file.h"
+#include "install/settings_leftovers.h"
 #include "install/target_folder.h"
 #include "payload/extract_payload.h"
+#include "payload/leftovers.h"
 #include "res/resource_ids.h"
 #include "shell/shell_integration.h"
 
@@ -36,6 +39,8 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
 }
 
 int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* installedFolder) {
+    // Another setup's run finishes first.
+    InstallRunLock runLock;
     int unused = 0;
     int& reported = reportedError ? *reportedError : unused;
     reported = 0;
@@ -60,24 +65,34 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     StringCchCopyW(workFolder, kWorkFolderChars, resolved);
 
     // 2. The target folder, created level by level; its text is normalised
-    //    already and stays as it is.
+    //    already and stays as it is. The levels made here go again when the
+    //    run fails.
+    size_t existingPrefix = ExistingFolderPrefix(workFolder);
     if (!EnsureFolder(workFolder, kWorkFolderChars))
         return fail(IDS_CANNOT_CREATE_TARGET, workFolder, false);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
     StringCchPrintfW(pluginsFolder, kPathChars, L"%sPlugins", workFolder);
+    DWORD pluginsBefore = GetFileAttributesW(pluginsFolder);
     EnsureFolder(pluginsFolder, kPathChars);
 
     wchar_t iconsPath[kPathChars] = {};
     StringCchPrintfW(iconsPath, kPathChars, L"%sIcons.dll", pluginsFolder);
 
-    // 4. Does an icons plug-in already installed stay in place?
+    // 4. Does an icons plug-in already installed stay in place? One that an
+    //    interrupted run set aside is back before its version is read.
+    ResolveStagedLeftovers(iconsPath);
     int keepIconsPlugin = ShouldKeepIconsPlugin(iconsPath);
 
-    // 5. The payload; from here on the target folder is the current directory.
-    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", workFolder, keepIconsPlugin) != 0)
+    // 5. The payload, all members or none; from here on the target folder is
+    //    the current directory. A failed run leaves the folder as it found it.
+    RemoveSettingsLeftovers(workFolder);
+    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin) != 0) {
+        if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
+        RemoveCreatedLevels(workFolder, existingPrefix);
         return fail(IDS_INSTALL_FAILED, workFolder, true);
+    }
 
     // 6. The viewer's settings: redirection, language, toolbar skin.
     wchar_t settingsIni[kPathChars] = {};

@@ -143,3 +143,39 @@ int EnsureFolder(wchar_t* path, size_t pathChars) {
     AppendBackslash(path);
     return _wchdir(path) == 0 ? 1 : 0;
 }
+
+size_t ExistingFolderPrefix(const wchar_t* folder) {
+    size_t length = wcslen(folder);
+    DWORD whole = GetFileAttributesW(folder);
+    if (whole != INVALID_FILE_ATTRIBUTES && (whole & FILE_ATTRIBUTE_DIRECTORY)) return length;
+    // A UNC folder's server and share are never levels of the run's own.
+    size_t start = 1;
+    if (length >= 2 && folder[0] == L'\\' && folder[1] == L'\\') {
+        int separators = 0;
+        for (start = 2; start < length && separators < 2; ++start)
+            if (folder[start] == L'\\') ++separators;
+    }
+    wchar_t level[kResolveChars] = {};
+    size_t existing = start;
+    for (size_t i = start; i < length; ++i) {
+        if (folder[i] != L'\\' || i + 1 >= kResolveChars) continue;
+        StringCchCopyNW(level, kResolveChars, folder, i);
+        DWORD attributes = GetFileAttributesW(level);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) break;
+        existing = i + 1;
+    }
+    return existing;
+}
+
+void RemoveCreatedLevels(const wchar_t* folder, size_t existingPrefix) {
+    wchar_t level[kResolveChars] = {};
+    if (FAILED(StringCchCopyW(level, kResolveChars, folder))) return;
+    size_t length = wcslen(level);
+    while (length > existingPrefix) {
+        while (length > existingPrefix && level[length - 1] == L'\\') --length;
+        if (length <= existingPrefix) break;
+        level[length] = L'\0';
+        if (!RemoveDirectoryW(level)) break;  // not empty, or not ours to remove
+        while (length > existingPrefix && level[length - 1] != L'\\') --length;
+    }
+}

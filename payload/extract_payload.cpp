@@ -2,7 +2,6 @@
 
 #include <direct.h>
 #include <errno.h>
-#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 #include <strsafe.h>
@@ -12,14 +11,17 @@
 #include "framework/owners.h"
 #include "framework/win_app.h"
 #include "install/current_directory.h"
-#include "install/replace_file.h"
+#include "payload/leftovers.h"
 #include "payload/read_cache.h"
+#include "payload/staged_members.h"
+#include "payload/volume_room.h"
 
 namespace {
 const char kIconsPluginMark[] = "icons.dll";
 // An archive without ZIP64 records holds at most this many members.
 constexpr ZPOS64_T kMaxMembers = 0xFFFF;
-constexpr size_t kStagedNameChars = kMemberNameChars + ARRAYSIZE(kStagedSuffix) - 1;
+// Unique names tried for the temporary file when its own name is taken.
+constexpr unsigned kUniqueTempNames = 100;
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
@@ -42,6 +44,11 @@ bool IsFolderMember(const char* name) {
     return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
 }
 
+bool IsFolder(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // With keepIconsPlugin exactly 1, every member whose name contains
 // "icons.dll" in any letter case stays untouched.
 bool IsHeldBack(const char* name, int keepIconsPlugin) {
@@ -50,10 +57,6 @@ bool IsHeldBack(const char* name, int keepIconsPlugin) {
     for (size_t i = 0; name[i] && i + 1 < kMemberNameBytes; ++i)
         lowered[i] = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
     return strstr(lowered, kIconsPluginMark) != nullptr;
-}
-
-bool StagedNameOf(const wchar_t* finalName, wchar_t* out) {
-    return SUCCEEDED(StringCchPrintfW(out, kStagedNameChars, L"%s%s", finalName, kStagedSuffix));
 }
 
 enum class MemberInfo { kRead, kUnreadable, kRefused };
@@ -71,105 +74,82 @@ MemberInfo ReadMemberInfo(unzFile archive, unz_file_info64* info, char* name, wc
     return IsSafeMemberName(wideName) ? MemberInfo::kRead : MemberInfo::kRefused;
 }
 
-// Walks the central directory once before anything is written: every name
-// must be acceptable. Counts the characters of the names (terminators
-// included) and leaves the first member current.
-bool CheckMemberNames(unzFile archive, ZPOS64_T count, size_t* nameChars) {
+// What the walk will stage, counted before anything is written.
+struct MemberPlan {
+    size_t fileCount = 0;
+    size_t nameChars = 0;    // of the file members' names, terminators included
+    size_t folderCount = 0;  // folders the walk may make: one per separator
+    size_t folderChars = 0;  // their names, terminators included
+    ULONGLONG stagedBytes = 0;  // the staged files, in whole clusters
+};
+
+// Walks the central directory once before anything is staged: every name
+// must be acceptable. Puts back or removes what an interrupted run left
+// beside each file member (held-back ones included), counts what the
+// staging needs and leaves the first member current.
+bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
+                    MemberPlan* plan) {
     if (count > kMaxMembers) return false;
     for (ZPOS64_T i = 0; i < count; ++i) {
         unz_file_info64 info;
         char name[kMemberNameBytes];
         wchar_t wideName[kMemberNameChars];
         if (ReadMemberInfo(archive, &info, name, wideName) != MemberInfo::kRead) return false;
-        *nameChars += wcslen(wideName) + 1;
+        for (const wchar_t* p = wideName; *p; ++p) {
+            if (!IsSeparator(*p)) continue;
+            ++plan->folderCount;
+            plan->folderChars += static_cast<size_t>(p - wideName) + 1;
+        }
+        if (!IsFolderMember(name)) ResolveStagedLeftovers(wideName);
+        if (!IsFolderMember(name) && !IsHeldBack(name, keepIconsPlugin)) {
+            ++plan->fileCount;
+            plan->nameChars += wcslen(wideName) + 1;
+            plan->stagedBytes += ClusterRounded(info.uncompressed_size, clusterBytes);
+        }
         if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return false;
     }
     return unzGoToFirstFile(archive) == UNZ_OK;
 }
 
-// The staged files of one walk with the DOS times of their members. Staged
-// files that are not committed are removed when the owner goes.
-class StagedMembers {
-public:
-    StagedMembers(size_t count, size_t nameChars)
-        : m_records(count * sizeof(Record)),
-          m_names(nameChars * sizeof(wchar_t)),
-          m_capacity(count),
-          m_nameCapacity(nameChars) {}
-    ~StagedMembers() { Discard(); }
-    StagedMembers(const StagedMembers&) = delete;
-    StagedMembers& operator=(const StagedMembers&) = delete;
-
-    bool ready() const { return m_records.get() && m_names.get(); }
-
-    // Remembers the member whose staged file has just been created.
-    bool Add(const wchar_t* finalName, unsigned long dosDateTime) {
-        size_t chars = wcslen(finalName) + 1;
-        if (m_count == m_capacity || chars > m_nameCapacity - m_nameUsed) return false;
-        wchar_t* names = m_names.as<wchar_t>();
-        memcpy(names + m_nameUsed, finalName, chars * sizeof(wchar_t));
-        m_records.as<Record>()[m_count++] = Record{m_nameUsed, dosDateTime};
-        m_nameUsed += chars;
-        return true;
-    }
-
-    // Renames every staged file over its final name and gives it its
-    // member's times. A file in the way that cannot be replaced (read-only,
-    // in use) stays as it was, and its staged file is removed.
-    void Commit() {
-        for (size_t i = 0; i < m_count; ++i) {
-            const Record& record = m_records.as<Record>()[i];
-            const wchar_t* finalName = m_names.as<wchar_t>() + record.nameOffset;
-            wchar_t stagedName[kStagedNameChars];
-            if (!StagedNameOf(finalName, stagedName)) continue;
-            if (ReplaceWithFile(stagedName, finalName))
-                SetFileTimesFromDos(finalName, record.dosDateTime);
-            else
-                DeleteFileW(stagedName);
-        }
-        m_count = 0;
-    }
-
-private:
-    struct Record {
-        size_t nameOffset;
-        unsigned long dosDateTime;
-    };
-
-    void Discard() {
-        if (!ready()) return;
-        for (size_t i = 0; i < m_count; ++i) {
-            wchar_t stagedName[kStagedNameChars];
-            if (StagedNameOf(m_names.as<wchar_t>() + m_records.as<Record>()[i].nameOffset, stagedName))
-                DeleteFileW(stagedName);
-        }
-        m_count = 0;
-    }
-
-    HeapBlock m_records;
-    HeapBlock m_names;
-    size_t m_capacity;
-    size_t m_nameCapacity;
-    size_t m_count = 0;
-    size_t m_nameUsed = 0;
-};
-
-// Opens a member's file for writing; when that fails and the path has a
-// folder part, creates its folders and tries once more.
-FILE* CreateMemberFile(const wchar_t* path) {
-    FILE* file = _wfopen(path, L"wb");
-    if (file) return file;
-    const wchar_t* separator = LastSeparator(path);
-    if (!separator) return nullptr;
-    wchar_t folder[kStagedNameChars] = {};
-    StringCchCopyNW(folder, kStagedNameChars, path, static_cast<size_t>(separator - path));
-    MakeDirectoryPath(folder);
-    return _wfopen(path, L"wb");
+HANDLE CreateWritableFile(const wchar_t* path) {
+    return CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Inflates the current file member into its staged file. Returns false when
-// the walk must stop (unreadable data, a short write, a length or CRC-32
-// mismatch). A member whose file cannot be created is passed over.
+// Creates a member's staged file for writing; when that fails and the path
+// has a folder part, creates its folders and tries once more.
+HANDLE CreateMemberFile(const wchar_t* path, StagedMembers* staged) {
+    HANDLE file = CreateWritableFile(path);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const wchar_t* separator = LastSeparator(path);
+    if (!separator) return INVALID_HANDLE_VALUE;
+    wchar_t folder[kStagedNameChars] = {};
+    StringCchCopyNW(folder, kStagedNameChars, path, static_cast<size_t>(separator - path));
+    MakeDirectoryPath(folder, staged);
+    return CreateWritableFile(path);
+}
+
+// A folder member: made when missing, and a folder afterwards.
+bool MakeFolderMember(const wchar_t* name, StagedMembers* staged) {
+    wchar_t folder[kMemberNameChars] = {};
+    StringCchCopyW(folder, kMemberNameChars, name);
+    size_t length = wcslen(folder);
+    while (length > 0 && IsSeparator(folder[length - 1])) folder[--length] = L'\0';
+    if (_wmkdir(folder) == 0)
+        staged->NoteFolderMade(folder);
+    else if (!IsFolder(folder))
+        MakeDirectoryPath(folder, staged);  // its parents are missing
+    return IsFolder(folder);
+}
+
+// Writes count bytes through the system, which reports every short write.
+bool WriteAll(HANDLE file, const void* data, DWORD count) {
+    DWORD written = 0;
+    return WriteFile(file, data, count, &written, nullptr) && written == count;
+}
+
+// Inflates the current file member into its staged file, with the member's
+// times. Returns false when the run must stop: the staged file cannot be
+// created, unreadable data, a write that fails, a length or CRC-32 mismatch.
 bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_t* name, char* buffer,
                       StagedMembers* staged) {
     if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) {
@@ -177,19 +157,15 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
         return false;
     }
     wchar_t stagedName[kStagedNameChars];
-    if (!StagedNameOf(name, stagedName)) {
+    // Remembered first, so that whatever gets created is removed on failure.
+    if (!SuffixedName(name, kStagedSuffix, stagedName, kStagedNameChars) ||
+        !staged->AddFile(name, info.uncompressed_size)) {
         unzCloseCurrentFile(archive);
         return false;
     }
-    ScopedFile file(CreateMemberFile(stagedName));
-    if (!file.get()) {
+    ScopedHandle file(CreateMemberFile(stagedName, staged));
+    if (!file.valid()) {
         unzCloseCurrentFile(archive);  // nothing was read: no error to report
-        return true;
-    }
-    if (!staged->Add(name, info.dosDate)) {
-        file.Close();
-        DeleteFileW(stagedName);
-        unzCloseCurrentFile(archive);
         return false;
     }
 
@@ -197,21 +173,37 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
     ZPOS64_T total = 0;
     for (;;) {
         int count = unzReadCurrentFile(archive, buffer, kCopyBufferBytes);
-        if (count < 0) {
+        if (count < 0 || (count > 0 && !WriteAll(file.get(), buffer, static_cast<DWORD>(count)))) {
             ok = false;
             break;
         }
         if (count == 0) break;
-        if (fwrite(buffer, 1, static_cast<size_t>(count), file.get()) != static_cast<size_t>(count)) {
-            ok = false;
-            break;
-        }
         total += static_cast<ZPOS64_T>(count);
     }
-    ok = file.Close() && ok;
     // minizip checks the CRC-32 only of data read up to the stored length.
-    ok = ok && total == info.uncompressed_size;
-    return unzCloseCurrentFile(archive) == UNZ_OK && ok;
+    ok = unzCloseCurrentFile(archive) == UNZ_OK && ok && total == info.uncompressed_size;
+    // On the open handle: a rename keeps the times.
+    if (ok) SetHandleTimesFromDos(file.get(), info.dosDate);
+    return file.Close() && ok;
+}
+
+// The temporary file for the archive: tempFileName in the temporary folder,
+// or a unique name beside it when that one cannot be created (a folder of
+// that name, a file held open). path (kTempPathChars) gets its path.
+HANDLE CreateTempCopy(const wchar_t* tempFileName, wchar_t* path) {
+    if (!BuildTempFilePath(tempFileName, path)) return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateWritableFile(path);
+    for (unsigned n = 1; file == INVALID_HANDLE_VALUE && n <= kUniqueTempNames; ++n) {
+        wchar_t unique[kTempPathChars];
+        if (!UniqueTempFileName(tempFileName, n, unique, kTempPathChars) || !BuildTempFilePath(unique, path))
+            return INVALID_HANDLE_VALUE;
+        file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+            error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return INVALID_HANDLE_VALUE;  // the folder itself refuses: no name will do
+    }
+    return file;
 }
 }  // namespace
 
@@ -226,32 +218,41 @@ int IsSafeMemberName(const wchar_t* name) {
     }
 }
 
-void MakeDirectoryPath(const wchar_t* path) {
+void MakeDirectoryPath(const wchar_t* path, StagedMembers* made) {
     if (!path || !path[0]) return;
     wchar_t copy[kStagedNameChars] = {};
     if (FAILED(StringCchCopyW(copy, kStagedNameChars, path))) return;
     size_t length = wcslen(copy);
     if (copy[length - 1] == L'/') copy[--length] = L'\0';
-    if (length == 0 || _wmkdir(copy) == 0) return;
+    if (length == 0) return;
+    if (_wmkdir(copy) == 0) {
+        if (made) made->NoteFolderMade(copy);
+        return;
+    }
     for (size_t i = 1; i <= length; ++i) {
         if (copy[i] != L'\0' && !IsSeparator(copy[i])) continue;
         wchar_t kept = copy[i];
         copy[i] = L'\0';
-        if (_wmkdir(copy) != 0 && errno == ENOENT) return;  // a parent is missing
+        if (_wmkdir(copy) == 0) {
+            if (made) made->NoteFolderMade(copy);
+        } else if (errno == ENOENT) {
+            return;  // a parent is missing
+        }
         copy[i] = kept;
     }
+}
+
+bool SetHandleTimesFromDos(HANDLE file, unsigned long dosDateTime) {
+    FILETIME local, utc;
+    if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local)) return false;
+    if (!LocalFileTimeToFileTime(&local, &utc)) return false;
+    return SetFileTime(file, &utc, nullptr, &utc) != 0;
 }
 
 void SetFileTimesFromDos(const wchar_t* path, unsigned long dosDateTime) {
     ScopedHandle file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return;
-    FILETIME created, accessed, written;
-    bool haveTimes = GetFileTime(file.get(), &created, &accessed, &written) != 0;
-    FILETIME local, utc;
-    if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local)) return;
-    if (!LocalFileTimeToFileTime(&local, &utc)) return;
-    SetFileTime(file.get(), &utc, haveTimes ? &accessed : nullptr, &utc);
+    if (file.valid()) SetHandleTimesFromDos(file.get(), dosDateTime);
 }
 
 int BuildTempFilePath(const wchar_t* fileName, wchar_t* out) {
@@ -268,11 +269,22 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return kExtractRefused;
     if (global.number_entry == 0) return 0;
-    size_t nameChars = 0;
-    if (!CheckMemberNames(archive, global.number_entry, &nameChars)) return kExtractRefused;
-    size_t count = static_cast<size_t>(global.number_entry);
 
-    StagedMembers staged(count, nameChars);
+    // The current directory is the target folder.
+    wchar_t target[kTempPathChars] = {};
+    DWORD targetLength = GetCurrentDirectoryW(kTempPathChars, target);
+    VolumeRoom room = {};
+    bool roomKnown = targetLength > 0 && targetLength < kTempPathChars && QueryVolumeRoom(target, &room);
+
+    MemberPlan plan;
+    if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan))
+        return kExtractRefused;
+    // Asked again: the leftovers just removed may have freed room. Staged
+    // files stand beside the files they replace until the commit.
+    if (roomKnown && QueryVolumeRoom(target, &room) && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
+
+    size_t count = static_cast<size_t>(global.number_entry);
+    StagedMembers staged(plan.fileCount, plan.nameChars, plan.folderCount, plan.folderChars);
     if (!staged.ready()) return kExtractStopped;
     for (size_t i = 0; i < count; ++i) {
         unz_file_info64 info;
@@ -282,15 +294,13 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
         if (!IsHeldBack(name, keepIconsPlugin)) {
             HeapBlock buffer(kCopyBufferBytes);
             if (!buffer.get()) return kExtractStopped;
-            if (IsFolderMember(name))
-                _wmkdir(wideName);  // one that exists or cannot be made is not an error
-            else if (!UnpackFileMember(archive, info, wideName, buffer.as<char>(), &staged))
-                return kExtractStopped;
+            bool ok = IsFolderMember(name) ? MakeFolderMember(wideName, &staged)
+                                           : UnpackFileMember(archive, info, wideName, buffer.as<char>(), &staged);
+            if (!ok) return kExtractStopped;
         }
         if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return kExtractStopped;
     }
-    staged.Commit();
-    return 0;
+    return staged.Commit() ? 0 : kExtractStopped;
 }
 
 int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, int keepIconsPlugin) {
@@ -324,14 +334,14 @@ int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* 
     DWORD size = SizeofResource(module, found);
     if (!data || size == 0) return kExtractRefused;
 
+    RemoveTempCopies(tempFileName);
     wchar_t tempPath[kTempPathChars];
-    if (!BuildTempFilePath(tempFileName, tempPath)) return kExtractRefused;
-    ScopedFile file(_wfopen(tempPath, L"wb"));
-    if (!file.get()) return kExtractRefused;
-    bool written = fwrite(data, 1, size, file.get()) == size;  // straight from the resource
+    ScopedHandle file(CreateTempCopy(tempFileName, tempPath));
+    if (!file.valid()) return kExtractRefused;
+    bool written = WriteAll(file.get(), data, size);  // straight from the resource
     written = file.Close() && written;
 
     int result = written ? ExtractArchiveFile(tempPath, targetFolder, keepIconsPlugin) : kExtractRefused;
-    _wremove(tempPath);
+    DeleteFileW(tempPath);
     return result;
 }

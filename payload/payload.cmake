@@ -29,6 +29,7 @@ add_executable(payload_uninstaller WIN32
   uninstall/installed_files.cpp
   uninstall/registry_tree.cpp
   uninstall/remove_files.cpp
+  uninstall/remove_leftovers.cpp
   uninstall/remove_registration.cpp
   uninstall/remove_shortcuts.cpp)
 set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)

@@ -2,8 +2,12 @@
 // by the setup from the folder it is started from. "/silent" removes without
 // any window and keeps the settings.
 //
+// A folder without the viewer that holds what an interrupted setup run left
+// is cleaned of the files; nothing was registered for it.
+//
 // Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds no
-// installation; 3 removed, but files that were in use remain.
+// installation and nothing of a setup run; 3 removed, but files that were in
+// use remain.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
@@ -12,6 +16,7 @@
 #include "install/path_helpers.h"
 #include "install/path_limits.h"
 #include "uninstall/remove_files.h"
+#include "uninstall/remove_leftovers.h"
 #include "uninstall/remove_registration.h"
 #include "uninstall/remove_shortcuts.h"
 
@@ -52,8 +57,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
 
     wchar_t viewer[kUninstallPathChars];
-    if (FAILED(StringCchPrintfW(viewer, kUninstallPathChars, L"%s%s", folder, kViewerExeName)) ||
-        GetFileAttributesW(viewer) == INVALID_FILE_ATTRIBUTES) {
+    bool installed = SUCCEEDED(StringCchPrintfW(viewer, kUninstallPathChars, L"%s%s", folder, kViewerExeName)) &&
+                     GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES;
+    bool leftovers = HasSetupLeftovers(folder);
+    if (!installed && !leftovers) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kNoInstallation;
     }
@@ -61,8 +68,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (!silent && Ask(kQuestion) != IDYES) return kCancelled;
     const bool deleteSettings = !silent && Ask(kSettingsQuestion) == IDYES;
 
-    RemoveShortcuts();
-    RemoveRegistration();
+    RemoveSetupLeftovers(folder);
+    installed = installed || GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES;
+    if (installed) {
+        RemoveShortcuts();
+        RemoveRegistration();
+    }
     if (deleteSettings) RemoveSettingsFiles(folder);
     int left = RemoveInstalledFiles(folder, exePath);
     if (!ScheduleSelfRemoval(exePath, folder)) ++left;

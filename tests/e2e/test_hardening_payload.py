@@ -1,28 +1,13 @@
 """Damaged and hostile payloads: error 7, an existing installation left byte
 for byte as it was, and nothing written outside the target folder."""
-import hashlib
 import os
 
 import harness
 import patched_setup
+from file_state import snapshot
 
 FOLDER = "C:\\Glimmora"
 STRING_7_START = "Fehler beim Installieren!".encode("latin-1")
-
-
-def snapshot(folder):
-    """Every file below folder with its content hash and modification time."""
-    state = {}
-    for base, dirs, files in os.walk(folder):
-        for name in dirs + files:
-            full = os.path.join(base, name)
-            rel = os.path.relpath(full, folder)
-            if os.path.isdir(full):
-                state[rel] = "folder"
-            else:
-                with open(full, "rb") as f:
-                    state[rel] = (hashlib.sha256(f.read()).hexdigest(), os.stat(full).st_mtime_ns)
-    return state
 
 
 def outside(p, target):

@@ -1,7 +1,9 @@
 """Installations under awkward conditions: files in the way, many runs over
 one another, folder names outside Latin-1, malformed command lines."""
 import os
+import subprocess
 
+import file_state
 import harness
 
 FOLDER = "C:\\Glimmora"
@@ -14,32 +16,83 @@ def read(p, path):
 
 
 class FilesInTheWay(harness.ScenarioTest):
-    def test_read_only_and_locked_files_stay_and_the_rest_is_written(self):
-        p = self.prefix("in-the-way")
-        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
-        read_only = p.unix_path(FOLDER + "\\Toolbars\\Cobalt_24.txt")
-        locked = FOLDER + "\\gm_about.txt"
-        rewritten = FOLDER + "\\gm_options.txt"
-        original = read(p, rewritten)
-        with open(read_only, "wb") as f:
-            f.write(b"mine, read-only")
-        os.chmod(read_only, 0o444)
-        with open(p.unix_path(locked), "wb") as f:
-            f.write(b"mine, in use")
-        with open(p.unix_path(rewritten), "wb") as f:
-            f.write(b"changed")
-        ready = os.path.join(p.root, "held")
-        holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"), locked, harness._windows_path_of(ready))
+    """A member that cannot be put in place fails the run with error 7: the
+    folder stays byte for byte as it was, an earlier installation included,
+    and nothing more is registered."""
+
+    def immutable(self, path):
+        # Wine runs as root here: only the immutable flag denies writing.
+        subprocess.run(["chattr", "+i", path], check=True)
+        self.addCleanup(subprocess.run, ["chattr", "-i", path])
+
+    def check_refused(self, p, folder, hold=None):
+        target = p.unix_path(folder)
+        before, registry = file_state.snapshot(target), file_state.registered(p)
+        entries = len(file_state.log_entries(p))
+        holder = None
+        if hold:
+            ready = os.path.join(p.root, "held")
+            holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"), hold, harness._windows_path_of(ready))
         try:
-            self.assertTrue(harness.wait_for_file(ready), "the file could not be held")
-            self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+            if holder:
+                self.assertTrue(harness.wait_for_file(ready), "the file could not be held")
+            self.assertEqual(7, p.run_setup("/silent", "/folder=" + folder))
         finally:
-            holder.kill()
-            p.close()
-        self.assertEqual(b"mine, read-only", open(read_only, "rb").read())
-        self.assertEqual(b"mine, in use", read(p, locked))
-        self.assertEqual(original, read(p, rewritten))
-        self.assertFalse(os.path.exists(os.path.join(p.start_folder(), harness.LOG_NAME)))
+            if holder:
+                holder.kill()
+                holder.wait()
+        self.assertEqual(before, file_state.snapshot(target))
+        self.assertEqual(registry, file_state.registered(p))
+        log = file_state.log_entries(p)
+        self.assertEqual(entries + 1, len(log))
+        self.assertTrue(log[-1].startswith(folder.encode("latin-1") + b"\\: " + file_state.STRING_7_START), log[-1])
+        self.assertEqual([], file_state.temp_copies(p))
+
+    def test_over_an_installation(self):
+        p = self.prefix("over")
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        viewer = p.unix_path(FOLDER + "\\glimmora32.exe")
+        with open(p.unix_path(FOLDER + "\\gm_options.txt"), "wb") as f:
+            f.write(b"changed by the user, replaced by a complete run")
+        with self.subTest("the viewer held open"):
+            self.check_refused(p, FOLDER, hold=FOLDER + "\\glimmora32.exe")
+        with self.subTest("the viewer read-only"):
+            os.chmod(viewer, 0o444)
+            self.check_refused(p, FOLDER)
+            os.chmod(viewer, 0o755)
+        with self.subTest("the last member read-only"):
+            last = p.unix_path(FOLDER + "\\#readme_zip_users.txt")
+            os.chmod(last, 0o444)
+            self.check_refused(p, FOLDER)
+            os.chmod(last, 0o644)
+        with self.subTest("a folder named like the viewer"):
+            os.rename(viewer, viewer + ".mine")
+            os.makedirs(os.path.join(viewer, "inside"))
+            self.check_refused(p, FOLDER)
+            os.rmdir(os.path.join(viewer, "inside"))
+            os.rmdir(viewer)
+            os.rename(viewer + ".mine", viewer)
+        with self.subTest("no right to write into the folder"):
+            self.immutable(p.unix_path(FOLDER))
+            self.check_refused(p, FOLDER)
+            subprocess.run(["chattr", "-i", p.unix_path(FOLDER)], check=True)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
+
+    def test_into_a_folder_with_files_where_folders_belong(self):
+        p = self.prefix("fresh")
+        for blocked in ("Plugins", "Toolbars", "Languages"):
+            with self.subTest(blocked):
+                folder = "C:\\Datei " + blocked
+                os.makedirs(p.unix_path(folder))
+                with open(p.unix_path(folder + "\\" + blocked), "wb") as f:
+                    f.write(b"a file of the user's")
+                self.check_refused(p, folder)
+        with self.subTest("no right to write into the folder"):
+            os.makedirs(p.unix_path("C:\\Gesperrt"))
+            self.immutable(p.unix_path("C:\\Gesperrt"))
+            self.check_refused(p, "C:\\Gesperrt")
+        self.assertEqual({}, file_state.registered(p))
 
 
 class RepeatedRuns(harness.ScenarioTest):

@@ -187,7 +187,8 @@ class PayloadInstall(harness.ScenarioTest):
         self.assertEqual(7, p.run_setup("/silent", "/folder=" + FOLDER))
         log = read(os.path.join(p.start_folder(), harness.LOG_NAME))
         self.assertEqual([FOLDER.encode() + b"\\: " + STRING_7], harness.log_entries(log))
-        self.assertEqual({"Plugins/"}, files_below(self.target(p)))
+        # The "Plugins" folder that the run made is gone again.
+        self.assertEqual(set(), files_below(self.target(p)))
 
 
 if __name__ == "__main__":

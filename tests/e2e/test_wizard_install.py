@@ -2,7 +2,9 @@
 ready and finish pages, the association question, a failed run, the running
 viewer, and the finish page's actions."""
 import os
+import time
 
+import file_state
 import format_rows
 import harness
 import wizard
@@ -17,7 +19,11 @@ STRING_10 = ("Warnung: Glimmora läuft!\nBeenden Sie bitte Glimmora bevor Sie mi
              "Installation fortsetzen!")
 STRING_11 = ("Kann Zielverzeichnis nicht erstellen!\n\nBitte überprüfen Sie Ihre Schreibrechte und "
              "System-Policies!\n\nVersuchen Sie das Zielverzeichnis zuerst händisch zu erstellen.")
+STRING_7 = ("Fehler beim Installieren!\n\nÜberprüfen Sie bitte ob Glimmora läuft, das Zielverzeichnis voll ist "
+            "oder keine Schreibrechte vorhanden sind!\n\n(Der Installer sollte im ADMIN-Modus gestartet werden, "
+            "z.B. den Installer mit der rechten Maustaste anklicken)")
 FAQ_URL = "https://www.glimmora.example/faq/"
+RUN_MUTEX = "Global\\Glimmora32.SetupInstallRun"
 CHOSEN_ROWS = (0, 2, 30)
 ASSOC_QUESTION = wizard.msgbox(wizard.TITLE, STRING_9, IDNO)
 # What every run on Windows 10 points at the viewer, chosen or not.
@@ -195,6 +201,47 @@ class WizardInstall(harness.ScenarioTest):
         self.assertEqual("1", again["visible 1044"])
         w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
+
+    def test_a_folder_in_the_viewers_place_fails_the_run_and_goes_back_to_the_welcome_page(self):
+        p = self.prefix("in-the-way", "win10")
+        target = p.unix_path(FOLDER)
+        os.makedirs(os.path.join(target, "glimmora32.exe"))
+        before = file_state.snapshot(target)
+        w = self.start(p)
+        self.to_ready_page(w)
+        state = w.query("press next", "msgbox %d" % IDOK, "wait-page 0 60", "text 1000", "enabled 12324")
+        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.msgbox(wizard.TITLE, STRING_7, IDOK),
+                          "text 1000": FOLDER, "enabled 12324": "1"}, state)
+        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+        self.assertEqual(before, file_state.snapshot(target))
+        self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
+        self.assertEqual([], file_state.temp_copies(p))
+
+    def test_the_ready_page_waits_while_another_setup_installs(self):
+        p = self.prefix("other-setup", "win10")
+        w = self.start(p)
+        self.to_ready_page(w)
+        ready = os.path.join(p.root, "held")
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
+                         harness._windows_path_of(ready))
+        self.addCleanup(holder.kill)
+        self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
+        # Next, pressed by a driver of its own: it returns once the run is over.
+        script, out = os.path.join(p.root, "press-next.txt"), os.path.join(p.root, "press-next.out")
+        with open(script, "w") as f:
+            f.write("wait-sheet 30\npress next\nwait-page 4 60\npage\n")
+        pressing = p.start(wizard.DRIVER, harness._windows_path_of(script), harness._windows_path_of(out))
+        time.sleep(3)
+        # The sheet still answers while its run waits, and nothing is written.
+        self.assertEqual({"page": "3", "enabled 12324": "0"}, w.query("page", "enabled 12324"))
+        self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
+        holder.kill()  # the other setup ends
+        holder.wait()
+        self.assertEqual(0, pressing.wait(timeout=120))
+        with open(out) as f:
+            self.assertEqual(["pressed next 1", "page 4"], f.read().split("\n")[:2])
+        self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
+        self.finish(w, 1022, 1020)
 
     def test_a_running_viewer_stops_the_ready_page(self):
         p = self.prefix("viewer-running", "win10")

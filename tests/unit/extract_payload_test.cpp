@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ std::string LongText(size_t bytes) {
     return text;
 }
 
-// Every file below folder whose name ends in the staged suffix.
+bool EndsWith(const std::wstring& name, const wchar_t* suffix) {
+    size_t length = wcslen(suffix);
+    return name.size() > length && name.compare(name.size() - length, std::wstring::npos, suffix) == 0;
+}
+
+// Every file below folder whose name ends in the staged or set-aside suffix.
 int CountStagedFiles(const std::wstring& folder) {
     int count = 0;
     WIN32_FIND_DATAW found;
@@ -42,12 +48,35 @@ int CountStagedFiles(const std::wstring& folder) {
         if (name == L"." || name == L"..") continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             count += CountStagedFiles(folder + name + L"\\");
-        else if (name.size() > wcslen(kStagedSuffix) &&
-                 name.compare(name.size() - wcslen(kStagedSuffix), std::wstring::npos, kStagedSuffix) == 0)
+        else if (EndsWith(name, kStagedSuffix) || EndsWith(name, kSetAsideSuffix))
             ++count;
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return count;
+}
+
+// Every file and folder below folder: content and last-write time of files.
+std::map<std::wstring, std::string> Snapshot(const std::wstring& folder, const std::wstring& prefix = L"") {
+    std::map<std::wstring, std::string> state;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return state;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring relative = prefix + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            state[relative + L"\\"] = "folder";
+            auto below = Snapshot(folder, relative + L"\\");
+            state.insert(below.begin(), below.end());
+        } else {
+            state[relative] = ReadBytes(folder + relative) + "@" +
+                              std::to_string(Ticks(found.ftLastWriteTime)) +
+                              ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? " read-only" : "");
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return state;
 }
 
 bool IsEmptyFolder(const std::wstring& folder) {
@@ -72,7 +101,7 @@ void ExpectMemberTimes(const std::wstring& path, const std::string& expected) {
 }
 
 class ExtractTest : public testing::Test {
-protected:
+public:  // the cases' tables prepare the folder through these
     void SetUp() override {
         target_ = root_.path() + L"target\\";
         CreateDirectoryW(target_.c_str(), nullptr);
@@ -165,21 +194,93 @@ TEST_F(ExtractTest, IconsPluginIsHeldBackOnlyWhenTheFlagIsExactlyOne) {
     }
 }
 
-TEST_F(ExtractTest, ReadOnlyAndLockedFilesStayWhileLaterMembersAreWritten) {
-    PutOld("readonly.txt", "old read-only");
-    SetFileAttributesW(In("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    PutOld("locked.txt", "old locked");
-    HANDLE lock = CreateFileW(In("locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+// A member that cannot be put in place fails the whole walk, wherever it
+// stands in the archive: every file and folder is as it was before.
+TEST_F(ExtractTest, AMemberThatCannotBePutInPlaceLeavesTheFolderAsItWas) {
+    struct Obstacle {
+        const char* what;
+        const char* member;  // the member that meets it
+        void (*make)(ExtractTest* test);
+        bool held;           // the member's file is held open while the walk runs
+    };
+    const Obstacle obstacles[] = {
+        {"read-only file", "sub/blocked.txt",
+         [](ExtractTest* t) {
+             t->PutOld("sub/blocked.txt", "old blocked");
+             SetFileAttributesW(t->In("sub/blocked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         false},
+        {"file held open", "sub/blocked.txt", [](ExtractTest* t) { t->PutOld("sub/blocked.txt", "old blocked"); },
+         true},
+        {"folder of the file's name", "sub/blocked.txt",
+         [](ExtractTest* t) { CreateDirectoryW(t->In("sub/blocked.txt").c_str(), nullptr); }, false},
+        {"file where a folder belongs", "new/deep/x.txt",
+         [](ExtractTest* t) { t->PutOld("new", "a file named like the folder"); }, false},
+    };
+    for (const Obstacle& obstacle : obstacles) {
+        for (bool last : {false, true}) {
+            SCOPED_TRACE(std::string(obstacle.what) + (last ? ", last member" : ", first member"));
+            CreateDirectoryW(In("sub").c_str(), nullptr);
+            PutOld("one.txt", "old one");
+            PutOld("sub/two.txt", "old two");
+            obstacle.make(this);
+            auto before = Snapshot(target_);
+            HANDLE lock = INVALID_HANDLE_VALUE;
+            if (obstacle.held)
+                lock = CreateFileW(In("sub/blocked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 
-    int result = Extract({{"readonly.txt", "new"}, {"locked.txt", "new"}, {"after.txt", "written"}});
-    CloseHandle(lock);
-    SetFileAttributesW(In("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+            std::vector<ZipEntry> entries = {{"one.txt", LongText(5000)},
+                                             {"fresh/", ""},
+                                             {"fresh/made.txt", "made"},
+                                             {"sub/two.txt", LongText(40000)},
+                                             {"sub/fresh.txt", "new"}};
+            ZipEntry blocked = {obstacle.member, "payload"};
+            entries.insert(last ? entries.end() : entries.begin(), blocked);
+            int result = Extract(entries);
+            if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
 
-    EXPECT_EQ(0, result);
-    ExpectOld("readonly.txt", "old read-only");
-    ExpectOld("locked.txt", "old locked");
-    EXPECT_EQ("written", ReadBytes(In("after.txt")));
+            EXPECT_EQ(kExtractStopped, result);
+            EXPECT_EQ(before, Snapshot(target_));
+            EXPECT_EQ(0, CountStagedFiles(target_));
+            EXPECT_NE(target_.substr(0, target_.size() - 1), CurrentDirectory());
+
+            SetFileAttributesW(In("sub/blocked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(In("sub/blocked.txt").c_str());
+            RemoveDirectoryW(In("sub/blocked.txt").c_str());
+            DeleteFileW(In("new").c_str());
+        }
+    }
+}
+
+// What a killed run left: a former file set aside whose member is missing
+// goes back before anything else happens; the rest is removed.
+TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
+    CreateDirectoryW(In("sub").c_str(), nullptr);
+    PutOld("kept.txt.gm_old", "old kept, set aside");                // final name missing
+    PutOld("replaced.txt", "already the new one");
+    PutOld("replaced.txt.gm_old", "old replaced, set aside");       // final name present
+    PutOld("sub/half.txt.gm_part", "half of a staged file");
+    PutOld("sub/stray.txt.gm_part", "staged file of a member that is not in the archive");
+    PutOld("Icons.dll.gm_old", "installed plug-in, set aside");     // a held-back member
+
+    // A damaged archive: nothing new goes in, but the leftovers are dealt with.
+    std::vector<ZipEntry> entries = {{"sub/", ""}, {"sub/half.txt", "new half"}, {"kept.txt", "new kept"},
+                                     {"replaced.txt", "new replaced"}, {"Icons.dll", "payload plug-in"}};
+    entries.back().crcXor = 1;
+    EXPECT_EQ(kExtractStopped, Extract(entries, 0));
+    ExpectOld("kept.txt", "old kept, set aside");
+    ExpectOld("Icons.dll", "installed plug-in, set aside");
+    ExpectOld("replaced.txt", "already the new one");
+    EXPECT_FALSE(Exists(In("replaced.txt.gm_old")));
+    EXPECT_FALSE(Exists(In("sub/half.txt.gm_part")));
+    EXPECT_TRUE(Exists(In("sub/stray.txt.gm_part")));  // not beside a member: not the setup's
+    DeleteFileW(In("sub/stray.txt.gm_part").c_str());
+    EXPECT_EQ(0, CountStagedFiles(target_));
+
+    entries.back().crcXor = 0;
+    ASSERT_EQ(0, Extract(entries, 1));
+    EXPECT_EQ("new kept", ReadBytes(In("kept.txt")));
+    ExpectOld("Icons.dll", "installed plug-in, set aside");
     EXPECT_EQ(0, CountStagedFiles(target_));
 }
 
@@ -403,6 +504,37 @@ TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
     EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
+}
+
+// The archive's copy goes to a unique name beside its own when that cannot
+// be created; copies that a killed run left are removed first, and none of
+// the setup's stays behind.
+TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
+    TempVariable tmp(tempFolder_);
+    const std::wstring fixed = tempFolder_ + L"glimmorag_x32.zip";
+    const std::wstring foreign = tempFolder_ + L"glimmorag_x32-old.zip";
+    ASSERT_TRUE(WriteBytes(foreign, "not the setup's"));
+    const std::string foreignState = Snapshot(tempFolder_)[L"glimmorag_x32-old.zip"];
+
+    ASSERT_TRUE(CreateDirectoryW(fixed.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-1.zip", "left by a killed run"));
+    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ("top", ReadBytes(In("top.txt")));
+    EXPECT_EQ((std::map<std::wstring, std::string>{{L"glimmorag_x32.zip\\", "folder"},
+                                                   {L"glimmorag_x32-old.zip", foreignState}}),
+              Snapshot(tempFolder_));
+    ASSERT_TRUE(RemoveDirectoryW(fixed.c_str()));
+
+    ASSERT_TRUE(WriteBytes(fixed, "held by another program"));
+    HANDLE held = CreateFileW(fixed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    DeleteFileW(In("top.txt").c_str());
+    int result = ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
+    CloseHandle(held);
+    ASSERT_EQ(0, result);
+    EXPECT_EQ("top", ReadBytes(In("top.txt")));
+    EXPECT_EQ("held by another program", ReadBytes(fixed));
+    EXPECT_EQ(2u, Snapshot(tempFolder_).size());
 }
 
 TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {

@@ -56,6 +56,31 @@ TEST_F(EnsureFolderTest, ExistingFolderOnlyGetsItsBackslash) {
     EXPECT_EQ(input + L"\\", path.text);
 }
 
+// What a failed run made goes again; a level that was there before stays,
+// even when it is empty, and so does one that the run filled.
+TEST_F(EnsureFolderTest, CreatedLevelsAreRemovedAndEarlierOnesStay) {
+    _wmkdir((root_.path() + L"old").c_str());
+    std::wstring folder = root_.path() + L"old\\new\\newer\\";
+    size_t existing = ExistingFolderPrefix(folder.c_str());
+    EXPECT_EQ(root_.path().size() + 4, existing);
+    GuardedBuffer<260> path(folder.c_str());
+    ASSERT_EQ(1, EnsureFolder(path.text, 260));
+    EXPECT_EQ(folder.size(), ExistingFolderPrefix(folder.c_str()));
+
+    RemoveCreatedLevels(folder.c_str(), existing);
+    EXPECT_FALSE(IsFolder(root_.path() + L"old\\new"));
+    EXPECT_TRUE(IsFolder(root_.path() + L"old"));
+
+    ASSERT_EQ(1, EnsureFolder(path.text, 260));
+    HANDLE file = CreateFileW((root_.path() + L"old\\new\\kept.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    RemoveCreatedLevels(folder.c_str(), existing);
+    EXPECT_FALSE(IsFolder(root_.path() + L"old\\new\\newer"));
+    EXPECT_TRUE(IsFolder(root_.path() + L"old\\new"));
+}
+
 TEST(EnsureFolder, RefusesEmptyBlankAndUncreatableFolders) {
     std::wstring before = CurrentDirectory();
     GuardedBuffer<260> empty(L"");

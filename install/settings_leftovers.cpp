@@ -1,0 +1,37 @@
+#include "install/settings_leftovers.h"
+
+#include <windows.h>
+#include <strsafe.h>
+
+#include "install/path_helpers.h"
+#include "install/settings_file.h"
+
+namespace {
+// Room for the settings of an installation that an earlier setup made with a
+// longer folder limit, and for a redirection of any length the profile gives.
+constexpr size_t kLongPathChars = 2 * kPathChars;
+const wchar_t kOthersSection[] = L"Others";
+const wchar_t kIniFolderKey[] = L"INI_Folder";
+
+bool RemoveTempFileIn(const wchar_t* folder) {
+    wchar_t path[kLongPathChars];
+    if (FAILED(StringCchPrintfW(path, kLongPathChars, L"%s%s", folder, kSettingsTempFileName))) return false;
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    DeleteFileW(path);
+    return true;
+}
+}  // namespace
+
+bool RemoveSettingsLeftovers(const wchar_t* folder) {
+    bool found = RemoveTempFileIn(folder);
+    wchar_t programIni[kLongPathChars];
+    if (FAILED(StringCchPrintfW(programIni, kLongPathChars, L"%s%s", folder, kSettingsFileName))) return found;
+    wchar_t redirection[kLongPathChars] = {};
+    GetPrivateProfileStringW(kOthersSection, kIniFolderKey, L"", redirection, kLongPathChars, programIni);
+    wchar_t settingsFolder[kLongPathChars] = {};
+    if (!redirection[0] || !ExpandPercentVariables(redirection, settingsFolder) || !settingsFolder[0]) return found;
+    TrimSpaces(settingsFolder);
+    AppendBackslash(settingsFolder);
+    return RemoveTempFileIn(settingsFolder) || found;
+}

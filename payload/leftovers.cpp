@@ -1,0 +1,90 @@
+#include "payload/leftovers.h"
+
+#include <wchar.h>
+#include <windows.h>
+#include <strsafe.h>
+
+#include "payload/extract_payload.h"
+#include "payload/staged_members.h"
+
+namespace {
+// Absolute member paths of the uninstaller, relative ones of the setup.
+constexpr size_t kLeftoverPathChars = kTempPathChars + kStagedNameChars;
+
+bool IsFile(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The extension's start in a file name (its last "."), or the name's end.
+const wchar_t* ExtensionOf(const wchar_t* name) {
+    const wchar_t* dot = wcsrchr(name, L'.');
+    return dot ? dot : name + wcslen(name);
+}
+
+// True when name is stem "-" digits extension of tempFileName.
+bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    size_t stem = static_cast<size_t>(extension - tempFileName);
+    if (_wcsnicmp(name, tempFileName, stem) != 0 || name[stem] != L'-') return false;
+    const wchar_t* p = name + stem + 1;
+    const wchar_t* digits = p;
+    while (*p >= L'0' && *p <= L'9') ++p;
+    return p > digits && _wcsicmp(p, extension) == 0;
+}
+}  // namespace
+
+bool HasStagedLeftovers(const wchar_t* finalPath) {
+    wchar_t staged[kLeftoverPathChars], aside[kLeftoverPathChars];
+    return (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsFile(staged)) ||
+           (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsFile(aside));
+}
+
+bool ResolveStagedLeftovers(const wchar_t* finalPath) {
+    bool found = false;
+    wchar_t aside[kLeftoverPathChars];
+    if (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsFile(aside)) {
+        found = true;
+        if (GetFileAttributesW(finalPath) == INVALID_FILE_ATTRIBUTES)
+            MoveFileExW(aside, finalPath, 0);
+        else
+            DeleteFileW(aside);
+    }
+    wchar_t staged[kLeftoverPathChars];
+    if (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsFile(staged)) {
+        found = true;
+        DeleteFileW(staged);
+    }
+    return found;
+}
+
+bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, size_t outChars) {
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    int stem = static_cast<int>(extension - tempFileName);
+    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%.*s-%u%s", stem, tempFileName, n, extension));
+}
+
+void RemoveTempCopies(const wchar_t* tempFileName) {
+    wchar_t path[kTempPathChars];
+    if (!BuildTempFilePath(tempFileName, path)) return;
+    if (IsFile(path)) DeleteFileW(path);
+
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    int stem = static_cast<int>(extension - tempFileName);
+    wchar_t pattern[kTempPathChars];
+    if (FAILED(StringCchPrintfW(pattern, kTempPathChars, L"%.*s-*%s", stem, tempFileName, extension)) ||
+        !BuildTempFilePath(pattern, path))
+        return;
+    wchar_t* folderEnd = wcsrchr(path, L'\\') + 1;
+
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsUniqueTempName(found.cFileName, tempFileName))
+            continue;
+        *folderEnd = L'\0';
+        if (SUCCEEDED(StringCchCatW(path, kTempPathChars, found.cFileName))) DeleteFileW(path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}

@@ -1,0 +1,155 @@
+"""A target drive with too little room: the run either puts every member in
+place with the archive's bytes and exits 0, or exits 7 with a log entry and
+leaves the drive as it was, an earlier installation byte for byte, and
+registers nothing. The drive is a small tmpfs mounted as drive E:, swept
+around the room that the staged files need."""
+import os
+import shutil
+import signal
+import subprocess
+
+import file_state
+import harness
+from file_events import FileEvents, nth
+
+FOLDER = "E:\\Glimmora"
+PAGE = 4096
+
+
+def staged_bytes(skip_icons=False):
+    """What the staged files take on the tmpfs: every file member in pages."""
+    return sum((len(data) + PAGE - 1) // PAGE * PAGE for name, data in file_state.payload_members().items()
+               if not (skip_icons and name.lower().endswith("icons.dll")))
+
+
+class TmpfsDrive:
+    """A tmpfs mounted below the scenario and linked as drive E: of its
+    prefix. Unmounted when the test ends, whatever its outcome."""
+
+    def __init__(self, test, p, kilobytes):
+        self.p = p
+        self.path = os.path.join(p.root, "tmpfs")
+        os.makedirs(self.path)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%dk" % kilobytes, "tmpfs", self.path], check=True)
+        test.addCleanup(self.unmount)
+        os.symlink(self.path, os.path.join(p.path, "dosdevices", "e:"))
+
+    def unmount(self):
+        self.p.close()  # no Wine process keeps a file open there
+        if subprocess.run(["umount", self.path]).returncode != 0:
+            subprocess.run(["umount", "-l", self.path])
+
+    def used(self):
+        st = os.statvfs(self.path)
+        return (st.f_blocks - st.f_bfree) * st.f_frsize
+
+    def leave_free(self, free):
+        """Resizes the drive so that exactly free bytes (whole pages) are left."""
+        size = self.used() + free
+        subprocess.run(["mount", "-o", "remount,size=%d" % size, self.path], check=True)
+        st = os.statvfs(self.path)
+        assert st.f_bavail * st.f_frsize == free, (st.f_bavail * st.f_frsize, free)
+
+    def clear(self):
+        for name in os.listdir(self.path):
+            full = os.path.join(self.path, name)
+            shutil.rmtree(full) if os.path.isdir(full) else os.remove(full)
+
+    def unix(self, windows_path):
+        return os.path.join(self.path, windows_path[3:].replace("\\", "/"))
+
+
+class DiskFull(harness.ScenarioTest):
+    def check_failed_run(self, p, drive, before, registry_before, entries_before):
+        after = file_state.snapshot(drive.path)
+        self.assertEqual(before, after)
+        self.assertEqual(registry_before, file_state.registered(p))
+        entries = file_state.log_entries(p)
+        self.assertEqual(entries_before + 1, len(entries))
+        self.assertTrue(entries[-1].startswith(b"E:\\Glimmora\\: " + file_state.STRING_7_START), entries[-1])
+        self.assertEqual([], file_state.temp_copies(p))
+
+    def check_complete_run(self, p, drive):
+        target = drive.unix(FOLDER)
+        self.assertEqual([], file_state.missing_or_different(target))
+        self.assertEqual([], file_state.leftovers(drive.path))
+        self.assertEqual([], file_state.temp_copies(p))
+
+    def sweep(self, p, drive, need, prepare):
+        """Runs the setup with the room around need; returns the exit codes."""
+        codes = {}
+        for pages in range(-3, 4):
+            free = need + pages * PAGE
+            with self.subTest(free=free):
+                before = prepare(free)
+                registry = file_state.registered(p)
+                entries = len(file_state.log_entries(p))
+                code = p.run_setup("/silent", "/folder=" + FOLDER)
+                codes[pages] = code
+                self.assertIn(code, (0, 7))
+                if code == 7:
+                    self.check_failed_run(p, drive, before, registry, entries)
+                else:
+                    self.check_complete_run(p, drive)
+        print("free space around %d bytes: exit codes %s" % (need, codes))
+        # Short of the staged files' room the run stops before writing;
+        # with a few pages to spare it completes.
+        self.assertEqual(7, codes[-1], codes)
+        self.assertEqual(0, codes[3], codes)
+        return codes
+
+    def test_fresh_installation(self):
+        p = self.prefix("fresh")
+        drive = TmpfsDrive(self, p, 4096)
+
+        def prepare(free):
+            drive.clear()
+            drive.leave_free(free)
+            return file_state.snapshot(drive.path)
+        self.sweep(p, drive, staged_bytes(), prepare)
+
+    def test_over_an_installation(self):
+        p = self.prefix("update")
+        drive = TmpfsDrive(self, p, 4096)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        icons = drive.unix(FOLDER + "\\Plugins\\Icons.dll")
+        inode = os.stat(icons).st_ino
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        icons_kept = os.stat(icons).st_ino == inode  # the same plug-in version stays
+
+        def prepare(free):
+            drive.leave_free(free)
+            return file_state.snapshot(drive.path)
+        self.sweep(p, drive, staged_bytes(skip_icons=icons_kept), prepare)
+        self.assertTrue(file_state.registered(p))
+
+    def test_room_taken_while_the_files_are_staged(self):
+        # The room check passes; then another program fills the drive. The
+        # writes of the staged files report it, and the run moves back.
+        p = self.prefix("filled")
+        drive = TmpfsDrive(self, p, 4096)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER))
+        before, registry = file_state.snapshot(drive.path), file_state.registered(p)
+        filler = os.path.join(drive.path, "filler")
+        events = FileEvents(drive.path)
+        try:
+            setup = p.start(harness.SETUP, "/silent", "/folder=" + FOLDER, cwd=p.start_folder())
+            self.assertIsNotNone(events.wait_for(nth("CREATE", lambda path: path.endswith(".gm_part"))))
+            os.kill(setup.pid, signal.SIGSTOP)
+            st = os.statvfs(drive.path)
+            with open(filler, "wb") as f:
+                f.write(b"\0" * (st.f_bavail * st.f_frsize))
+            os.kill(setup.pid, signal.SIGCONT)
+            self.assertEqual(7, setup.wait(timeout=120))
+        finally:
+            events.stop()
+        os.remove(filler)
+        self.assertEqual(before, file_state.snapshot(drive.path))
+        self.assertEqual(registry, file_state.registered(p))
+        [entry] = file_state.log_entries(p)
+        self.assertTrue(entry.startswith(b"E:\\Glimmora\\: " + file_state.STRING_7_START), entry)
+        self.assertEqual([], file_state.temp_copies(p))
+
+
+if __name__ == "__main__":
+    harness.main()
