@@ -1,0 +1,177 @@
+"""A small release of the viewer made by the tests, and tools/build-release
+run on it: a folder and a ZIP of the same files, other bytes than the
+stand-ins' (texts of their own, a viewer with another window title, a
+release gm_uninstall.exe that must be replaced), each file with its own
+time, and members beyond the designed list."""
+import hashlib
+import io
+import os
+import struct
+import subprocess
+import sys
+import time
+import zipfile
+
+import pefile
+
+import harness
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = harness.SOURCE or os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "product"))
+import archive_form  # noqa: E402
+import make_payload  # noqa: E402
+
+BUILD_RELEASE = os.path.join(SOURCE, "tools", "build-release")
+ARCH = os.environ.get("GLIMMORA_ARCH", "i686")
+# The 32-bit stand-ins of the product tree: a release carries 32-bit programs
+# whichever build of the setup runs the tests.
+PRODUCT_TREE = os.path.dirname(os.environ.get("GLIMMORA_PRODUCT") or harness.SETUP)
+STANDINS = os.path.join(PRODUCT_TREE, "payload", "bin")
+
+DESIGNED = [name for name, _ in make_payload.MEMBERS]
+EXTRAS = ["Extras/", "Extras/Lösung.txt", "Plugins/Zusatz.dll"]
+NAMES = DESIGNED + EXTRAS
+VIEWER_TITLE = ("Glimmora - ".encode("utf-16-le"), "Testlauf - ".encode("utf-16-le"))
+RELEASE_UNINSTALLER = b"MZ this is the release's own uninstaller, which the build replaces"
+NOTES_LIMIT = 10240 - 2   # the what's new page's buffer less the byte-order mark and the zero
+
+
+def member_time(index):
+    """A time of its own for each member, in local time; one of them at an
+    odd second, which a DOS time rounds down."""
+    base = time.mktime((2024, 3, 5, 8, 9, 10, 0, 0, -1))
+    return time.localtime(base + index * 7 * 3600 + index * 62 + (1 if index == 9 else 0))[:6]
+
+
+def dos_time(date_time):
+    return date_time[:5] + (date_time[5] - date_time[5] % 2,)
+
+
+def file_data(name, source):
+    kind = source.partition(":")[0]
+    standin = {"slideshow": "Slideshow.exe", "icons": "Icons.dll", "plugin": "PlugIn.dll"}
+    if kind == "viewer":
+        data = open(os.path.join(STANDINS, "glimmora32.exe"), "rb").read()
+        assert VIEWER_TITLE[0] in data
+        return data.replace(*VIEWER_TITLE)
+    if kind == "uninstaller":
+        return RELEASE_UNINSTALLER
+    if kind in standin:
+        return open(os.path.join(STANDINS, standin[kind]), "rb").read()
+    text = "Testausgabe von %s: Größe, Übersicht, Maß.\r\n" % name
+    return (text * (7 + len(name))).encode("cp1252")
+
+
+def make_release(folder):
+    """Writes the release into folder; returns {name: (data or None, DOS
+    date_time)} of what the setup must carry (our uninstaller not included)."""
+    members = list(make_payload.MEMBERS) + [("Extras/", make_payload.FOLDER),
+                                            ("Extras/Lösung.txt", "text"), ("Plugins/Zusatz.dll", "plugin")]
+    expected = {}
+    for index, (name, source) in enumerate(members):
+        path = os.path.join(folder, name)
+        if source == make_payload.FOLDER:
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        data = file_data(name, source)
+        with open(path, "wb") as f:
+            f.write(data)
+        stamp = member_time(index)
+        os.utime(path, (time.mktime(stamp + (0, 0, -1)),) * 2)
+        expected[name] = (data, dos_time(stamp))
+    # A folder takes the time of its newest member, as the build gives a
+    # folder that a ZIP leaves out.
+    for name in [n for n, source in members if source == make_payload.FOLDER]:
+        newest = max(t for n, (_, t) in expected.items() if n.startswith(name))
+        os.utime(os.path.join(folder, name), (time.mktime(newest + (0, 0, -1)),) * 2)
+        expected[name] = (None, newest)
+    del expected["gm_uninstall.exe"]
+    return expected
+
+
+class Unseekable(io.RawIOBase):
+    """A file that zipfile cannot seek in, so that it writes data descriptors."""
+
+    def __init__(self, raw):
+        self.raw = raw
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        return self.raw.write(data)
+
+
+def make_zip(folder, path):
+    """The release folder as a ZIP of a common tool's kind: members in
+    reverse order, extended time fields, data descriptors, names flagged
+    UTF-8, some files stored, and only one folder member ("Help/")."""
+    names = []
+    for base, dirs, files in os.walk(folder):
+        rel = os.path.relpath(base, folder).replace(os.sep, "/")
+        prefix = "" if rel == "." else rel + "/"
+        names += [prefix + d + "/" for d in dirs] + [prefix + f for f in files]
+    with open(path, "wb") as raw, zipfile.ZipFile(Unseekable(raw), "w") as archive:
+        for name in sorted(names, reverse=True):
+            if name.endswith("/") and name != "Help/":
+                continue
+            full = os.path.join(folder, name)
+            info = zipfile.ZipInfo.from_file(full, name)
+            info.extra = struct.pack("<HHBl", 0x5455, 5, 1, int(os.stat(full).st_mtime))
+            if name.endswith("/"):
+                archive.writestr(info, b"")
+                continue
+            info.compress_type = zipfile.ZIP_STORED if name.endswith(".png") else zipfile.ZIP_DEFLATED
+            archive.writestr(info, open(full, "rb").read(), compresslevel=1)
+    check = zipfile.ZipFile(path)
+    assert all(i.flag_bits & 0x8 for i in check.infolist()), "data descriptors"
+    assert all(i.extra for i in check.infolist()), "extra fields"
+    assert check.getinfo("Extras/Lösung.txt").flag_bits & 0x800, "UTF-8 name"
+
+
+def build_release(build_root, *args, password=None):
+    """Runs tools/build-release with its trees below build_root (and the
+    signing password in its variable, when one is given); returns the exit
+    code and everything it printed."""
+    env = dict(os.environ, GLIMMORA_BUILD_ROOT=build_root)
+    env.pop("GLIMMORA_SIGN_PASSWORD", None)
+    if password is not None:
+        env["GLIMMORA_SIGN_PASSWORD"] = password
+    done = subprocess.run([BUILD_RELEASE] + list(args), env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def payload_of(path):
+    """The archive and the notes (resources "ZIP" 1974 and "TXT" 217)."""
+    pe = pefile.PE(path)
+    return (bytes(archive_form.resource(pe, "ZIP", 1974)), bytes(archive_form.resource(pe, "TXT", 217)))
+
+
+def make_certificate(folder, password):
+    """A throwaway self-signed code-signing certificate: (PEM certificate,
+    PKCS#12 file with the key, protected by password)."""
+    key, cert, p12 = (os.path.join(folder, n) for n in ("key.pem", "cert.pem", "sign.p12"))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=Glimmora Test Signing",
+                    "-addext", "extendedKeyUsage=codeSigning"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["openssl", "pkcs12", "-export", "-inkey", key, "-in", cert, "-out", p12,
+                    "-passout", "env:GLIMMORA_TEST_P12_PASSWORD"],
+                   check=True, env=dict(os.environ, GLIMMORA_TEST_P12_PASSWORD=password))
+    return cert, p12
+
+
+def verify_signature(path, cert):
+    """osslsigncode's verdict on path's signature against cert: (accepted, output)."""
+    done = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", path], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return done.returncode == 0, done.stdout.decode("utf-8", "replace")
