@@ -180,6 +180,8 @@ def add_implied_folders(found, release):
     of its own, with the newest time of what it holds."""
     implied = {}
     for name, (_, date_time) in found.items():
+        if name_problems(name):
+            continue  # refused on its own
         parts = name.rstrip("/").split("/")[:-1]
         for depth in range(1, len(parts) + 1):
             folder = "/".join(parts[:depth]) + "/"

@@ -49,17 +49,22 @@ def dos_time(date_time):
     return date_time[:5] + (date_time[5] - date_time[5] % 2,)
 
 
+def standin_bytes(name):
+    with open(os.path.join(STANDINS, name), "rb") as f:
+        return f.read()
+
+
 def file_data(name, source):
     kind = source.partition(":")[0]
     standin = {"slideshow": "Slideshow.exe", "icons": "Icons.dll", "plugin": "PlugIn.dll"}
     if kind == "viewer":
-        data = open(os.path.join(STANDINS, "glimmora32.exe"), "rb").read()
+        data = standin_bytes("glimmora32.exe")
         assert VIEWER_TITLE[0] in data
         return data.replace(*VIEWER_TITLE)
     if kind == "uninstaller":
         return RELEASE_UNINSTALLER
     if kind in standin:
-        return open(os.path.join(STANDINS, standin[kind]), "rb").read()
+        return standin_bytes(standin[kind])
     text = "Testausgabe von %s: Größe, Übersicht, Maß.\r\n" % name
     return (text * (7 + len(name))).encode("cp1252")
 
@@ -125,7 +130,8 @@ def make_zip(folder, path):
                 archive.writestr(info, b"")
                 continue
             info.compress_type = zipfile.ZIP_STORED if name.endswith(".png") else zipfile.ZIP_DEFLATED
-            archive.writestr(info, open(full, "rb").read(), compresslevel=1)
+            with open(full, "rb") as f:
+                archive.writestr(info, f.read(), compresslevel=1)
     check = zipfile.ZipFile(path)
     assert all(i.flag_bits & 0x8 for i in check.infolist()), "data descriptors"
     assert all(i.extra for i in check.infolist()), "extra fields"

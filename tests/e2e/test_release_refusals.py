@@ -74,7 +74,7 @@ class Refusals(unittest.TestCase):
                 continue                                    # a designed member missing
             data = source.read(info)
             if info.filename == "Plugins/Icons.dll":
-                data = open(os.path.join(fixture.STANDINS, "PlugIn.dll"), "rb").read()   # version 4.56
+                data = fixture.standin_bytes("PlugIn.dll")   # version 4.56
             members.append((info.filename, data))
         members += [("../evil.txt", b"x"), ("/absolute.txt", b"x"), ("C:/drive.txt", b"x"),
                     ("Plugins/Ελληνικά.dll", b"x"), ("Extras/locked.txt", b"secret"),

@@ -38,7 +38,8 @@ class Reproducible(unittest.TestCase):
         self.assertEqual(first, second)
 
     def test_no_time_stamp_or_build_path_in_the_programs(self):
-        data = open(self.setups[0], "rb").read()
+        with open(self.setups[0], "rb") as f:
+            data = f.read()
         uninstaller = zipfile.ZipFile(io.BytesIO(fixture.payload_of(self.setups[0])[0])).read("gm_uninstall.exe")
         for name, program in (("setup", data), ("uninstaller", uninstaller)):
             with self.subTest(name):
