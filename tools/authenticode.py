@@ -45,3 +45,22 @@ def sign(source, target, pkcs12, timestamp_url=None, description="Glimmora Setup
             os.unlink(target)
         raise SigningError("osslsigncode could not sign %s:\n%s"
                            % (source, done.stdout.decode("utf-8", "replace").strip()))
+
+
+def pkcs12_problem(pkcs12):
+    """Why the PKCS#12 file cannot be opened with the password of
+    GLIMMORA_SIGN_PASSWORD (None when it can), found before anything is
+    built. Files with the older algorithms that OpenSSL 3 keeps in its
+    legacy provider are tried with it as well, as osslsigncode does."""
+    variable = PASSWORD_VARIABLE if PASSWORD_VARIABLE in os.environ else None
+    source = "env:" + variable if variable else "pass:"
+    reason = "openssl failed"
+    for extra in ([], ["-legacy"]):
+        done = subprocess.run(["openssl", "pkcs12", "-in", pkcs12, "-noout", "-passin", source] + extra,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode == 0:
+            return None
+        lines = done.stdout.decode("utf-8", "replace").strip().splitlines()
+        if lines and not extra:
+            reason = lines[0]
+    return "%s cannot be opened with the password in %s (%s)" % (pkcs12, PASSWORD_VARIABLE, reason)

@@ -50,6 +50,10 @@ def check_inputs(args):
         problems.append("notes: %s" % e)
     if args.pkcs12 and not os.path.isfile(args.pkcs12):
         problems.append("the certificate file %s does not exist" % args.pkcs12)
+    elif args.pkcs12:
+        problem = authenticode.pkcs12_problem(args.pkcs12)
+        if problem:
+            problems.append(problem)
     if args.pkcs12 and not shutil.which("osslsigncode"):
         problems.append("osslsigncode is not installed (tools/install-deps installs it)")
     if args.timestamp_url and not args.pkcs12:

@@ -51,14 +51,16 @@ class Refusals(unittest.TestCase):
         cls.release = os.path.join(ROOT, "release")
         fixture.make_release(cls.release)
 
-    def refused(self, payload, *problems, notes=None):
-        """build-release refuses payload (and notes), naming every problem."""
-        build_root = os.path.join(ROOT, "build-" + os.path.basename(payload))
-        out = os.path.join(ROOT, "out-" + os.path.basename(payload))
-        args = ["--payload", payload, "--out", out, "--arch", fixture.ARCH]
+    def refused(self, payload, *problems, notes=None, options=(), password=None, label=None):
+        """build-release refuses payload (with notes and options), naming
+        every problem."""
+        label = label or os.path.basename(payload)
+        build_root = os.path.join(ROOT, "build-" + label)
+        out = os.path.join(ROOT, "out-" + label)
+        args = ["--payload", payload, "--out", out, "--arch", fixture.ARCH] + list(options)
         if notes:
             args += ["--notes", notes]
-        status, output = fixture.build_release(build_root, *args)
+        status, output = fixture.build_release(build_root, *args, password=password)
         self.assertNotEqual(0, status, output)
         self.assertIn("build-release: refused, %d problem(s):" % len(problems), output)
         for problem in problems:
@@ -104,6 +106,18 @@ class Refusals(unittest.TestCase):
             "notes: %s has %d characters (UTF-16 units, a line break counts 2); the what's new page shows at "
             "most %d" % (notes, fixture.NOTES_LIMIT + 1, fixture.NOTES_LIMIT),
             notes=notes)
+
+    def test_signing_options_are_checked_before_the_build(self):
+        folder = os.path.join(ROOT, "certificate")
+        os.makedirs(folder)
+        _, p12 = fixture.make_certificate(folder, "richtig")
+        missing = os.path.join(folder, "missing.p12")
+        self.refused(self.release, "%s cannot be opened with the password in GLIMMORA_SIGN_PASSWORD" % p12,
+                     options=["--pkcs12", p12], password="falsch", label="wrong-password")
+        self.refused(self.release, "the certificate file %s does not exist" % missing,
+                     options=["--pkcs12", missing], label="missing-certificate")
+        self.refused(self.release, "--timestamp-url needs --pkcs12",
+                     options=["--timestamp-url", "http://127.0.0.1:9/"], label="no-certificate")
 
     def zip_of_release(self):
         path = os.path.join(ROOT, "plain.zip")
