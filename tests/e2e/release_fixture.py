@@ -4,11 +4,13 @@ stand-ins' (texts of their own, a viewer with another window title, a
 release gm_uninstall.exe that must be replaced), each file with its own
 time, and members beyond the designed list."""
 import hashlib
+import http.server
 import io
 import os
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zipfile
 
@@ -176,8 +178,91 @@ def make_certificate(folder, password):
     return cert, p12
 
 
-def verify_signature(path, cert):
-    """osslsigncode's verdict on path's signature against cert: (accepted, output)."""
-    done = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", path], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def verify_signature(path, cert, timestamp_cert=None):
+    """osslsigncode's verdict on path's signature against cert (and its time
+    stamp against timestamp_cert): (accepted, output)."""
+    command = ["osslsigncode", "verify", "-CAfile", cert, "-in", path]
+    if timestamp_cert:
+        command += ["-TSA-CAfile", timestamp_cert]
+    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     return done.returncode == 0, done.stdout.decode("utf-8", "replace")
+
+
+TSA_CONFIG = """[ tsa ]
+default_tsa = tsa_config
+[ tsa_config ]
+serial = {folder}/serial
+crypto_device = builtin
+signer_cert = {folder}/tsa.pem
+signer_key = {folder}/tsa-key.pem
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ordering = yes
+tsa_name = no
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+"""
+
+
+class TimestampAuthority:
+    """An RFC 3161 time-stamp server on this machine (openssl ts behind an
+    HTTP server on a free port), for signing with --timestamp-url without
+    the network. Use as a context manager; url and cert name the server and
+    its certificate."""
+
+    def __init__(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        self.folder = folder
+        self.cert = os.path.join(folder, "tsa.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        os.path.join(folder, "tsa-key.pem"), "-out", self.cert, "-days", "2",
+                        "-subj", "/CN=Glimmora Test Time Stamps", "-addext", "extendedKeyUsage=critical,timeStamping"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(folder, "serial"), "w") as f:
+            f.write("01\n")
+        self.config = os.path.join(folder, "tsa.cnf")
+        with open(self.config, "w") as f:
+            f.write(TSA_CONFIG.format(folder=folder))
+        self.requests = 0
+        authority = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                self.send_reply(authority.reply(query))
+
+            def send_reply(self, data):
+                self.send_response(200 if data else 500)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def reply(self, query):
+        self.requests += 1
+        query_file = os.path.join(self.folder, "query-%d.tsq" % self.requests)
+        reply_file = os.path.join(self.folder, "reply-%d.tsr" % self.requests)
+        with open(query_file, "wb") as f:
+            f.write(query)
+        done = subprocess.run(["openssl", "ts", "-reply", "-queryfile", query_file, "-config", self.config,
+                               "-out", reply_file], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if done.returncode != 0:
+            return b""
+        with open(reply_file, "rb") as f:
+            return f.read()
+
+    def __enter__(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()

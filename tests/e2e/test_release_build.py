@@ -58,9 +58,13 @@ def build(kind, signed=False):
     out = os.path.join(ROOT, "out-%s%s" % (kind, "-signed" if signed else ""))
     args = ["--payload", folder if kind == "folder" else archive, "--notes", utf8 if kind == "folder" else utf16,
             "--out", out, "--arch", fixture.ARCH]
-    if signed:
-        args += ["--pkcs12", certificate()[1]]
-    status, output = fixture.build_release(BUILD_ROOT, *args, password=PASSWORD if signed else None)
+    if not signed:
+        status, output = fixture.build_release(BUILD_ROOT, *args)
+        return status, output, os.path.join(out, "glimmora-setup.exe")
+    with fixture.TimestampAuthority(os.path.join(ROOT, "timestamps")) as authority:
+        args += ["--pkcs12", certificate()[1], "--timestamp-url", authority.url]
+        status, output = fixture.build_release(BUILD_ROOT, *args, password=PASSWORD)
+    output += "\n(time stamps given: %d)" % authority.requests
     return status, output, os.path.join(out, "glimmora-setup.exe")
 
 
@@ -153,16 +157,20 @@ class ReleaseBuild(harness.ScenarioTest):
         output, setup = self.built("folder", signed=True)
         self.assertNotIn("unsigned", output)
         self.assertNotIn(PASSWORD, output)
+        # Both programs are signed with SHA-256 and carry an RFC 3161 time
+        # stamp of the given server.
+        self.assertIn("(time stamps given: 2)", output)
         cert, _ = certificate()
-        accepted, report = fixture.verify_signature(setup, cert)
-        self.assertTrue(accepted, report)
         uninstaller = zipfile.ZipFile(io.BytesIO(fixture.payload_of(setup)[0])).read("gm_uninstall.exe")
         unpacked = os.path.join(ROOT, "signed-gm_uninstall.exe")
         with open(unpacked, "wb") as f:
             f.write(uninstaller)
-        accepted, report = fixture.verify_signature(unpacked, cert)
-        self.assertTrue(accepted, report)
-        self.assertIn("sha256", report.lower())
+        for path in (setup, unpacked):
+            with self.subTest(os.path.basename(path)):
+                accepted, report = fixture.verify_signature(path, cert, os.path.join(ROOT, "timestamps", "tsa.pem"))
+                self.assertTrue(accepted, report)
+                self.assertIn("Message digest algorithm  : SHA256", report)
+                self.assertIn("Timestamp Server Signature verification: ok", report)
         self.install_and_compare(self.prefix("signed"), setup, uninstaller)
 
 
