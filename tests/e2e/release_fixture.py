@@ -7,6 +7,7 @@ import hashlib
 import http.server
 import io
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -97,6 +98,14 @@ def make_release(folder):
         expected[name] = (None, newest)
     del expected["gm_uninstall.exe"]
     return expected
+
+
+def fresh_release(root):
+    """An empty root with the release in a folder of it (a name with a
+    blank): (that folder, what the setup must carry)."""
+    shutil.rmtree(root, ignore_errors=True)
+    folder = os.path.join(root, "Glimmora 4.56")
+    return folder, make_release(folder)
 
 
 class Unseekable(io.RawIOBase):

@@ -8,7 +8,6 @@ import functools
 import io
 import os
 import re
-import shutil
 import time
 import zipfile
 
@@ -36,9 +35,7 @@ def notes_text():
 def release():
     """The release folder, the same release as a ZIP, the notes in UTF-8
     and in UTF-16BE, and what the setup must carry."""
-    shutil.rmtree(ROOT, ignore_errors=True)
-    folder = os.path.join(ROOT, "Glimmora 4.56")
-    expected = fixture.make_release(folder)
+    folder, expected = fixture.fresh_release(ROOT)
     archive = os.path.join(ROOT, "glimmora-4.56.zip")
     fixture.make_zip(folder, archive)
     text = notes_text()

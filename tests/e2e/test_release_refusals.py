@@ -47,9 +47,7 @@ def with_flipped_data(archive, name):
 class Refusals(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(ROOT, ignore_errors=True)
-        cls.release = os.path.join(ROOT, "release")
-        fixture.make_release(cls.release)
+        cls.release, _ = fixture.fresh_release(ROOT)
 
     def refused(self, payload, *problems, notes=None, options=(), password=None, label=None):
         """build-release refuses payload (with notes and options), naming

@@ -5,7 +5,6 @@ uninstaller are 32-bit Windows GUI programs, and with a certificate both
 carry an Authenticode signature that osslsigncode accepts."""
 import io
 import os
-import shutil
 import unittest
 import zipfile
 
@@ -21,9 +20,7 @@ PASSWORD = "Wiederholbar 4.56"
 class Reproducible(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(ROOT, ignore_errors=True)
-        cls.release = os.path.join(ROOT, "release")
-        fixture.make_release(cls.release)
+        cls.release, _ = fixture.fresh_release(ROOT)
         # Two build folders of different depth and length.
         cls.roots = [os.path.join(ROOT, "a"), os.path.join(ROOT, "second", "build folder")]
         cls.setups = []
