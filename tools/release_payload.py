@@ -105,8 +105,12 @@ def read_folder(root, release):
                     release.problems.append("%r has %d bytes, more than an archive without ZIP64 holds"
                                             % (name, info.st_size))
                     continue
-                with open(full, "rb") as f:
-                    data = f.read()
+                try:
+                    with open(full, "rb") as f:
+                        data = f.read()
+                except OSError as e:
+                    release.problems.append("%r cannot be read (%s)" % (name, e.strerror))
+                    continue
             else:
                 release.problems.append("%r is neither a file nor a folder (a link or a device)" % name)
                 continue
