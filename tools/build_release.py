@@ -29,11 +29,11 @@ SETUP_NAME = "glimmora-setup.exe"
 
 def arguments():
     parser = argparse.ArgumentParser(prog="build-release", description=__doc__.split("\n\n")[0])
-    parser.add_argument("--payload", required=True, help="release folder or ZIP file")
-    parser.add_argument("--notes", help="what's new (UTF-8, or UTF-16 with byte-order mark)")
-    parser.add_argument("--pkcs12", help="certificate and key; password in GLIMMORA_SIGN_PASSWORD")
-    parser.add_argument("--timestamp-url", help="RFC 3161 time-stamp server (with --pkcs12)")
-    parser.add_argument("--out", help="output folder (default: <build root>/release)")
+    parser.add_argument("--payload", required=True, metavar="PATH", help="release folder or ZIP file")
+    parser.add_argument("--notes", metavar="FILE", help="what's new (UTF-8, or UTF-16 with byte-order mark)")
+    parser.add_argument("--pkcs12", metavar="FILE", help="certificate and key; password in GLIMMORA_SIGN_PASSWORD")
+    parser.add_argument("--timestamp-url", metavar="URL", help="RFC 3161 time-stamp server (with --pkcs12)")
+    parser.add_argument("--out", metavar="DIR", help="output folder (default: <build root>/release)")
     parser.add_argument("--arch", choices=("i686", "x86_64"), default="i686",
                         help="x86_64 only for tests on machines without 32-bit Wine")
     return parser.parse_args()
