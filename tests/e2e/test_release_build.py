@@ -17,7 +17,8 @@ from test_payload_install import files_below
 
 FOLDER = "C:\\Programme\\Glimmora"
 ROOT = os.path.join(harness.E2E_ROOT, "release")
-BUILD_ROOT = os.path.join(ROOT, "build")
+# Beside ROOT, which each run starts afresh; the tree itself is reused.
+BUILD_ROOT = os.path.join(harness.E2E_ROOT, "release-build")
 PASSWORD = "Geheim: Prüfung 1"
 
 

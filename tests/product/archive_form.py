@@ -61,7 +61,11 @@ def check_with_zipinfo(test, path, names):
     test.assertIn("There is no zipfile comment.", overall)
     test.assertIn("central directory contains %d entries" % len(names), overall)
     test.assertNotIn("zip64", overall.lower())
-    test.assertEqual([n.encode("cp1252").decode("latin-1") for n in names], [name for name, _ in entries])
+    # The setup reads the name bytes in the ANSI code page (1252); zipinfo
+    # reads those of an archive made on MS-DOS in the OEM code page 850 and
+    # prints them in Latin-1.
+    shown = [n.encode("cp1252").decode("cp850").encode("latin-1", "replace").decode("latin-1") for n in names]
+    test.assertEqual(shown, [name for name, _ in entries])
     for name, fields in entries:
         with test.subTest(name):
             folder = name.endswith("/")
