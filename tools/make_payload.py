@@ -212,8 +212,8 @@ def archive_bytes(entries):
     descriptors, no ZIP64, no extra fields; folders stored with size 0, files
     deflated at the best level; names with "/" in the ANSI code page (the
     UTF-8 flag stays clear); DOS times. The same entries give the same bytes.
-    Returns the archive and the (name, size, compressed size, date_time) of
-    each member."""
+    Returns the archive and the (name, size, compressed size, date_time as
+    stored) of each member."""
     local = bytearray()
     central = bytearray()
     table = []
@@ -235,7 +235,7 @@ def archive_bytes(entries):
                                   DOS_ATTRIBUTE_FOLDER if folder else DOS_ATTRIBUTE_ARCHIVE, len(local))
                     + raw_name)
         local += b"PK\x03\x04" + common + struct.pack("<H", 0) + raw_name + body
-        table.append((name, size, len(body), date_time))
+        table.append((name, size, len(body), date_time[:5] + (date_time[5] // 2 * 2,)))
     if len(entries) > 0xFFFF or len(local) + len(central) >= ZIP_LIMIT:
         raise ValueError("the archive would need ZIP64")
     end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central),

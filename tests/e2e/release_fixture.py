@@ -74,7 +74,8 @@ def file_data(name, source):
 
 def make_release(folder):
     """Writes the release into folder; returns {name: (data or None, DOS
-    date_time)} of what the setup must carry (our uninstaller not included)."""
+    date_time)} of what the setup must carry, but for the data of
+    gm_uninstall.exe: the setup carries ours with the time of the release's."""
     members = list(make_payload.MEMBERS) + [("Extras/", make_payload.FOLDER),
                                             ("Extras/Lösung.txt", "text"), ("Plugins/Zusatz.dll", "plugin")]
     expected = {}
@@ -96,7 +97,6 @@ def make_release(folder):
         newest = max(t for n, (_, t) in expected.items() if n.startswith(name))
         os.utime(os.path.join(folder, name), (time.mktime(newest + (0, 0, -1)),) * 2)
         expected[name] = (None, newest)
-    del expected["gm_uninstall.exe"]
     return expected
 
 

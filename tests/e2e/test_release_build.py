@@ -96,14 +96,13 @@ class ReleaseBuild(harness.ScenarioTest):
         fixture.archive_form.check_local_headers(self, archive, fixture.NAMES)
         members = zipfile.ZipFile(io.BytesIO(archive))
         for info in members.infolist():
-            with self.subTest(info.filename):
-                if info.filename == "gm_uninstall.exe":
-                    self.assertEqual(our_uninstaller(), members.read(info))
-                    self.assertEqual(expected["glimmora32.exe"][1], info.date_time)
-                    continue
-                data, date_time = expected[info.filename]
+            name = fixture.archive_form.ansi_name(info)
+            with self.subTest(name):
+                data, date_time = expected[name]
                 self.assertEqual(date_time, info.date_time)
-                if data is not None:
+                if name == "gm_uninstall.exe":
+                    self.assertEqual(our_uninstaller(), members.read(info))
+                elif data is not None:
                     self.assertEqual(data, members.read(info))
                     self.assertEqual(0x20, info.external_attr)
         self.assertEqual(notes, shown_notes)
@@ -118,7 +117,8 @@ class ReleaseBuild(harness.ScenarioTest):
         self.assertIn("SHA-256 %s  glimmora-setup.exe" % fixture.sha256(setup), output)
         for info in members.infolist():
             self.assertRegex(output, r"(?m)^%s +%d +%d  %04d-%02d-%02d %02d:%02d:%02d$" % (
-                (re.escape(info.filename), info.file_size, info.compress_size) + info.date_time))
+                (re.escape(fixture.archive_form.ansi_name(info)), info.file_size, info.compress_size)
+                + info.date_time))
         self.assertNotIn("re-packed", output)
 
     def test_zip_of_a_common_tool_is_repacked_into_the_same_setup(self):
@@ -142,10 +142,8 @@ class ReleaseBuild(harness.ScenarioTest):
                 continue
             with self.subTest(name):
                 with open(os.path.join(target, name), "rb") as f:
-                    self.assertEqual(data, f.read())
+                    self.assertEqual(uninstaller if name == "gm_uninstall.exe" else data, f.read())
                 self.assertEqual(time.mktime(date_time + (0, 0, -1)), os.stat(os.path.join(target, name)).st_mtime)
-        with open(os.path.join(target, "gm_uninstall.exe"), "rb") as f:
-            self.assertEqual(uninstaller, f.read())
 
     def test_silent_install_puts_exactly_the_release_in_place(self):
         _, setup = self.built("zip")

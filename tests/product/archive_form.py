@@ -78,7 +78,7 @@ def check_with_zipinfo(test, path, names):
             test.assertEqual("0 bytes", fields["length of extra field"])
             test.assertEqual("0 characters", fields["length of file comment"])
             test.assertRegex(fields["file last modified on (DOS date/time)"],
-                             r"^20\d\d \w{3} \d\d \d\d:\d\d:\d\d$")
+                             r"^20\d\d \w{3} +\d{1,2} \d\d:\d\d:\d\d$")
 
 
 def check_local_headers(test, data, names):
@@ -96,3 +96,9 @@ def check_local_headers(test, data, names):
     test.assertEqual(b"PK\x01\x02", data[end:end + 4], "central directory right after the data")
     test.assertEqual(b"PK\x05\x06", data[-22:-18], "end record without a comment")
     test.assertIsNone(zipfile.ZipFile(io.BytesIO(data)).testzip())
+
+
+def ansi_name(info):
+    """A member's name as the setup reads it (code page 1252), from zipfile's
+    reading (code page 437 for names not flagged UTF-8)."""
+    return info.filename.encode("cp437").decode("cp1252")
