@@ -4,23 +4,21 @@
 # notes ("TXT" 217). PAYLOAD_RESOURCES names the resource script to add to
 # the setup. Included from the top-level list, so that its generated files
 # belong to the same directory as the setup.
+#
+# With GLIMMORA_RELEASE_PAYLOAD on (tools/build-release), the archive and the
+# notes of a real release are packed into PAYLOAD_DIR by tools/build-release
+# itself, after it has built (and signed) the uninstaller; no stand-ins.
+option(GLIMMORA_RELEASE_PAYLOAD "archive and notes are put into the payload folder by tools/build-release" OFF)
 set(PAYLOAD_DIR ${CMAKE_BINARY_DIR}/payload)
 set(PAYLOAD_PYTHON /usr/bin/python3)
 set(PAYLOAD_TOOL ${CMAKE_SOURCE_DIR}/tools/make_payload.py)
 
-# Programs and libraries of the payload: no time stamp in their headers, so
-# that the same sources give the same bytes.
+# Programs and libraries of the payload, apart from the setup's own output.
 function(payload_binary target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PAYLOAD_DIR}/bin
     ARCHIVE_OUTPUT_DIRECTORY ${PAYLOAD_DIR}/lib)
-  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
 endfunction()
-
-add_executable(payload_viewer WIN32 payload/standins/viewer.cpp)
-set_target_properties(payload_viewer PROPERTIES OUTPUT_NAME glimmora32)
-target_link_options(payload_viewer PRIVATE -municode)
-payload_binary(payload_viewer)
 
 # The real uninstaller of the viewer (uninstall/), sharing the setup's
 # registry and shortcut names.
@@ -36,6 +34,20 @@ set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
 target_link_options(payload_uninstaller PRIVATE -municode)
 target_link_libraries(payload_uninstaller PRIVATE glimmora_core)
 payload_binary(payload_uninstaller)
+
+if(GLIMMORA_RELEASE_PAYLOAD)
+  execute_process(COMMAND ${PAYLOAD_PYTHON} ${PAYLOAD_TOOL} script --out-dir ${PAYLOAD_DIR}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(PAYLOAD_RESOURCES ${PAYLOAD_DIR}/payload.rc)
+  set_source_files_properties(${PAYLOAD_RESOURCES} PROPERTIES
+    OBJECT_DEPENDS "${PAYLOAD_DIR}/payload.zip;${PAYLOAD_DIR}/whats_new.txt")
+  return()
+endif()
+
+add_executable(payload_viewer WIN32 payload/standins/viewer.cpp)
+set_target_properties(payload_viewer PROPERTIES OUTPUT_NAME glimmora32)
+target_link_options(payload_viewer PRIVATE -municode)
+payload_binary(payload_viewer)
 
 add_executable(payload_slideshow WIN32 payload/standins/slideshow.cpp)
 set_target_properties(payload_slideshow PROPERTIES OUTPUT_NAME Slideshow)

@@ -6,17 +6,22 @@ resource script that embeds both.
     make_payload.py archive --out-dir DIR --content DIR --notes FILE
                             --viewer EXE --uninstaller EXE --slideshow EXE
                             --icons DLL --plugin DLL
+    make_payload.py script --out-dir DIR
     make_payload.py pad FILE SIZE
+
+"script" writes only the resource script, for a build whose archive and
+notes tools/build-release puts into DIR.
 
 The output is reproducible: fixed member times, fixed order, fixed
 compression level, generated images and help files from fixed inputs.
 """
 import argparse
+import codecs
 import hashlib
 import os
+import re
 import struct
 import sys
-import zipfile
 import zlib
 
 ICONS_PLUGIN_SIZE = 370176
@@ -25,6 +30,9 @@ RELEASE_TIME = (2020, 10, 20, 10, 59, 22)   # programs, libraries, folders
 DOCUMENT_TIME = (2020, 10, 18, 16, 42, 10)  # texts, pages, images, help
 
 FOLDER = "folder"
+
+ARCHIVE_NAME = "payload.zip"     # resource "ZIP" 1974
+NOTES_NAME = "whats_new.txt"     # resource "TXT" 217
 
 # The members in archive order: (name, source). Sources: a built program
 # ("viewer", "uninstaller", "slideshow", "icons", "plugin"), a text of the
@@ -173,21 +181,73 @@ def member_data(source, args):
     raise ValueError(source)
 
 
+# The archive's form, as the setup's extraction expects it.
+ANSI_CODE_PAGE = "cp1252"     # member names: the German build's ANSI code page
+DOS_ATTRIBUTE_FOLDER = 0x10
+DOS_ATTRIBUTE_ARCHIVE = 0x20
+VERSION_STORED = 10           # version needed to extract: 1.0, 2.0 with deflate
+VERSION_DEFLATED = 20
+MADE_BY_MS_DOS = 20           # version 2.0, host system 0 (MS-DOS attributes)
+METHOD_STORED = 0
+METHOD_DEFLATED = 8
+ZIP_LIMIT = 0xFFFFFFFF        # sizes and offsets beyond this need ZIP64
+
+
+def dos_date_time(date_time):
+    """The DOS date and time words of (year, month, day, hour, minute,
+    second); seconds count in steps of two, an odd second is rounded down."""
+    year, month, day, hour, minute, second = date_time
+    return ((year - 1980) << 9 | month << 5 | day, hour << 11 | minute << 5 | second // 2)
+
+
+def deflated(data):
+    """Raw deflate at the best level."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return packer.compress(data) + packer.flush()
+
+
+def archive_bytes(entries):
+    """(name, data or None for a folder, date_time) entries in the given
+    order as a plain archive: no comment, no encryption, no data
+    descriptors, no ZIP64, no extra fields; folders stored with size 0, files
+    deflated at the best level; names with "/" in the ANSI code page (the
+    UTF-8 flag stays clear); DOS times. The same entries give the same bytes.
+    Returns the archive and the (name, size, compressed size, date_time as
+    stored) of each member."""
+    local = bytearray()
+    central = bytearray()
+    table = []
+    for name, data, date_time in entries:
+        raw_name = name.encode(ANSI_CODE_PAGE)
+        folder = data is None
+        body = b"" if folder else deflated(data)
+        size = 0 if folder else len(data)
+        crc = 0 if folder else zlib.crc32(data)
+        if max(size, len(body), len(local)) >= ZIP_LIMIT:
+            raise ValueError("%s: the archive would need ZIP64" % name)
+        date, time_ = dos_date_time(date_time)
+        version = VERSION_STORED if folder else VERSION_DEFLATED
+        method = METHOD_STORED if folder else METHOD_DEFLATED
+        common = struct.pack("<HHHHHIIIH", version, 0, method, time_, date, crc, len(body), size,
+                             len(raw_name))
+        central += (b"PK\x01\x02" + struct.pack("<H", MADE_BY_MS_DOS) + common
+                    + struct.pack("<HHHHII", 0, 0, 0, 0,
+                                  DOS_ATTRIBUTE_FOLDER if folder else DOS_ATTRIBUTE_ARCHIVE, len(local))
+                    + raw_name)
+        local += b"PK\x03\x04" + common + struct.pack("<H", 0) + raw_name + body
+        table.append((name, size, len(body), date_time[:5] + (date_time[5] // 2 * 2,)))
+    if len(entries) > 0xFFFF or len(local) + len(central) >= ZIP_LIMIT:
+        raise ValueError("the archive would need ZIP64")
+    end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central),
+                                        len(local), 0)
+    return bytes(local + central + end), table
+
+
 def write_archive(path, entries):
-    """A plain archive: no comment, no extra fields, no data descriptors, no
-    ZIP64; folders stored with size 0, files deflated; DOS times."""
-    with zipfile.ZipFile(path + ".new", "w") as archive:
-        for name, data, date_time in entries:
-            info = zipfile.ZipInfo(name, date_time)
-            info.create_system = 0  # MS-DOS attributes
-            if data is None:
-                info.compress_type = zipfile.ZIP_STORED
-                info.external_attr = 0x10  # directory
-                archive.writestr(info, b"")
-            else:
-                info.compress_type = zipfile.ZIP_DEFLATED
-                info.external_attr = 0x20  # archive
-                archive.writestr(info, data, compresslevel=9)
+    """Writes the archive of archive_bytes(entries) to path."""
+    data, _ = archive_bytes(entries)
+    with open(path + ".new", "wb") as f:
+        f.write(data)
     os.replace(path + ".new", path)
 
 
@@ -203,10 +263,44 @@ def write_if_changed(path, data):
     os.replace(path + ".new", path)
 
 
-def notes_utf16(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read().replace("\r\n", "\n").replace("\n", "\r\n")
-    return b"\xff\xfe" + text.encode("utf-16-le")
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+NOTES_BUFFER_HEADER = os.path.join(SOURCE_ROOT, "wizard", "whats_new_page.h")
+
+
+def notes_limit():
+    """The most UTF-16 units of notes text (after the byte-order mark) that
+    the what's new page shows whole: its buffer (kNotesChars) less the
+    byte-order mark and the terminating zero."""
+    with open(NOTES_BUFFER_HEADER, encoding="utf-8") as f:
+        found = re.search(r"\bkNotesChars\s*=\s*(\d+)\s*;", f.read())
+    if not found:
+        raise RuntimeError("kNotesChars not found in " + NOTES_BUFFER_HEADER)
+    return int(found.group(1)) - 2
+
+
+def notes_resource(path):
+    """The notes file (UTF-8, or UTF-16 with a byte-order mark) as resource
+    "TXT" 217: UTF-16LE with a byte-order mark, CR LF line ends. Raises
+    ValueError with the reason when the file cannot be read as such a text or
+    is longer than the what's new page shows."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        if raw.startswith((codecs.BOM_UTF16_LE, codecs.BOM_UTF16_BE)):
+            text = raw.decode("utf-16")
+        else:
+            text = raw.decode("utf-8-sig")
+    except UnicodeDecodeError as e:
+        raise ValueError("%s is neither UTF-8 nor UTF-16 with a byte-order mark (%s)" % (path, e))
+    if "\0" in text:
+        raise ValueError("%s holds a NUL character, where the what's new page would end the text" % path)
+    text = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
+    data = text.encode("utf-16-le")
+    limit = notes_limit()
+    if len(data) // 2 > limit:
+        raise ValueError("%s has %d characters (UTF-16 units, a line break counts 2); the what's new "
+                         "page shows at most %d" % (path, len(data) // 2, limit))
+    return codecs.BOM_UTF16_LE + data
 
 
 def build(args):
@@ -217,16 +311,25 @@ def build(args):
         date_time = RELEASE_TIME if source == FOLDER or source in (
             "viewer", "uninstaller", "slideshow", "icons", "plugin") else DOCUMENT_TIME
         entries.append((name, data, date_time))
-    archive = os.path.join(args.out_dir, "payload.zip")
+    archive = os.path.join(args.out_dir, ARCHIVE_NAME)
     write_archive(archive, entries)
-    notes = os.path.join(args.out_dir, "whats_new.txt")
-    write_if_changed(notes, notes_utf16(args.notes))
+    notes = os.path.join(args.out_dir, NOTES_NAME)
+    try:
+        write_if_changed(notes, notes_resource(args.notes))
+    except ValueError as e:
+        sys.exit("make_payload: %s" % e)
+    # Always rewritten: its time tells the build that the archive changed.
+    write_resource_script(args.out_dir)
+
+
+def write_resource_script(out_dir):
+    """payload.rc in out_dir: embeds out_dir's payload.zip and whats_new.txt."""
     script = ("// Generated by tools/make_payload.py: the payload archive and the notes.\n"
               "#include \"resource_ids.h\"\n"
               "IDR_PAYLOAD_ZIP ZIP \"%s\"\n"
-              "IDR_WHATS_NEW_TXT TXT \"%s\"\n") % (os.path.abspath(archive), os.path.abspath(notes))
-    # Always rewritten: its time tells the build that the archive changed.
-    with open(os.path.join(args.out_dir, "payload.rc"), "w") as f:
+              "IDR_WHATS_NEW_TXT TXT \"%s\"\n") % tuple(
+                  os.path.abspath(os.path.join(out_dir, name)) for name in (ARCHIVE_NAME, NOTES_NAME))
+    with open(os.path.join(out_dir, "payload.rc"), "w") as f:
         f.write(script)
 
 
@@ -244,12 +347,17 @@ def main():
     archive = commands.add_parser("archive")
     for option in ("out-dir", "content", "notes", "viewer", "uninstaller", "slideshow", "icons", "plugin"):
         archive.add_argument("--" + option, required=True)
+    script = commands.add_parser("script")
+    script.add_argument("--out-dir", required=True)
     padding = commands.add_parser("pad")
     padding.add_argument("file")
     padding.add_argument("size", type=int)
     args = parser.parse_args()
     if args.command == "pad":
         pad(args.file, args.size)
+    elif args.command == "script":
+        os.makedirs(args.out_dir, exist_ok=True)
+        write_resource_script(args.out_dir)
     else:
         build(args)
 

@@ -14,6 +14,9 @@ import zipfile
 
 import pefile
 
+import archive_form
+from archive_form import resource
+
 PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
 TREE = os.path.dirname(PRODUCT)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,49 +33,6 @@ NAMES = [
     "Toolbars/gnome-colors-wise_32.txt", "glimmora32.exe", "Plugins/Jpg_transform.dll",
     "Plugins/Metadata.dll", "Html/copy_files.txt", "#readme_zip_users.txt",
 ]
-
-
-def resource(pe, type_name, resource_id):
-    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if entry.name is not None and str(entry.name) == type_name:
-            for item in entry.directory.entries:
-                if item.id == resource_id:
-                    leaf = item.directory.entries[0]
-                    rva, size = leaf.data.struct.OffsetToData, leaf.data.struct.Size
-                    return pe.get_memory_mapped_image()[rva:rva + size]
-    return None
-
-
-def zipinfo_entries(path):
-    """zipinfo -v's account of the archive: its overall lines and, per
-    central-directory entry, the name and the "label: value" lines."""
-    text = subprocess.run(["zipinfo", "-v", path], check=True, stdout=subprocess.PIPE).stdout.decode("latin-1")
-    parts = re.split(r"\nCentral directory entry #\d+:\n-+\n", text)
-    entries = []
-    for part in parts[1:]:
-        lines = [line.rstrip() for line in part.split("\n")]
-        name = next(line.strip() for line in lines if line.strip())
-        fields = {}
-        for line in lines:
-            m = re.match(r"^  (\S[^:]*?):\s+(.*)$", line)
-            if m:
-                fields[m.group(1)] = m.group(2)
-        entries.append((name, fields))
-    return parts[0], entries
-
-
-def local_headers(data):
-    """(flags, method, extra length, name) of every local header, walked from
-    the start of the archive by the sizes the headers give."""
-    headers = []
-    offset = 0
-    while data[offset:offset + 4] == b"PK\x03\x04":
-        (_, flags, method, _, _, _, compressed, _, name_length,
-         extra_length) = struct.unpack_from("<HHHHHIIIHH", data, offset + 4)
-        name = data[offset + 30:offset + 30 + name_length].decode("ascii")
-        headers.append((flags, method, extra_length, name))
-        offset += 30 + name_length + extra_length + compressed
-    return headers, offset
 
 
 class PayloadArchive(unittest.TestCase):
@@ -92,36 +52,10 @@ class PayloadArchive(unittest.TestCase):
         cls.folder.cleanup()
 
     def test_the_independent_reader_sees_the_plain_layout(self):
-        overall, entries = zipinfo_entries(self.path)
-        self.assertIn("There is no zipfile comment.", overall)
-        self.assertIn("central directory contains 38 entries", overall)
-        self.assertNotIn("zip64", overall.lower())
-        self.assertEqual(NAMES, [name for name, _ in entries])
-        for name, fields in entries:
-            with self.subTest(name):
-                folder = name.endswith("/")
-                self.assertEqual("none (stored)" if folder else "deflated", fields["compression method"])
-                if folder:
-                    self.assertEqual("0 bytes", fields["uncompressed size"])
-                    self.assertEqual("0 bytes", fields["compressed size"])
-                self.assertEqual("not encrypted", fields["file security status"])
-                self.assertEqual("no", fields["extended local header"])
-                self.assertEqual("0 bytes", fields["length of extra field"])
-                self.assertEqual("0 characters", fields["length of file comment"])
-                self.assertRegex(fields["file last modified on (DOS date/time)"],
-                                 r"^20\d\d \w{3} \d\d \d\d:\d\d:\d\d$")
+        archive_form.check_with_zipinfo(self, self.path, NAMES)
 
     def test_local_headers_match_without_extras_or_descriptors(self):
-        headers, end = local_headers(self.data)
-        self.assertEqual(NAMES, [name for _, _, _, name in headers])
-        for flags, method, extra_length, name in headers:
-            with self.subTest(name):
-                self.assertEqual(0, flags)
-                self.assertEqual(0 if name.endswith("/") else 8, method)
-                self.assertEqual(0, extra_length)
-        self.assertEqual(b"PK\x01\x02", self.data[end:end + 4], "central directory right after the data")
-        self.assertEqual(b"PK\x05\x06", self.data[-22:-18], "end record without a comment")
-        self.assertIsNone(self.archive.testzip())
+        archive_form.check_local_headers(self, self.data, NAMES)
 
     def test_programs_are_32_bit_windows_programs_without_time_stamps(self):
         for name, dll in [("glimmora32.exe", False), ("gm_uninstall.exe", False),

@@ -1,0 +1,271 @@
+"""A release of the viewer, as a folder or a ZIP file, read and checked for
+the setup's payload archive.
+
+read_release() collects every problem before anything is built, and gives
+the members in archive order: the designed members in the designed order,
+then the release's other members in the order of their names. Each member
+keeps its content and its time (a folder's file times, or the DOS times of
+the given ZIP). The release's gm_uninstall.exe is dropped: the setup carries
+the uninstaller of this source tree, which the build puts in its place.
+"""
+import os
+import stat
+import time
+import zipfile
+import zlib
+
+import make_payload
+import program_checks
+
+UNINSTALLER = "gm_uninstall.exe"
+VIEWER = "glimmora32.exe"
+ICONS_PLUGIN = "Plugins/Icons.dll"
+
+DESIGNED = [name for name, _ in make_payload.MEMBERS]
+# Extra members may not be longer than the longest designed name: the
+# setup's folder length limit is derived from it.
+LONGEST_NAME = max(len(name) for name in DESIGNED)
+
+FORBIDDEN_CHARACTERS = set('<>"|?*') | {chr(c) for c in range(32)}
+EARLIEST = (1980, 1, 1, 0, 0, 0)   # the range of DOS times
+LATEST = (2107, 12, 31, 23, 59, 58)
+MEMBER_LIMIT = make_payload.ZIP_LIMIT - 1
+
+
+class Release:
+    """What read_release found: problems (refusal), warnings, changes made to
+    a given ZIP, notes for the report, and the members as (name, data or
+    None for a folder, date_time) in archive order. The uninstaller's entry
+    has data None until the build fills it."""
+
+    def __init__(self):
+        self.problems = []
+        self.warnings = []
+        self.changes = []
+        self.notes = []
+        self.members = []
+        self.given_order = None   # the member order of a given ZIP
+
+
+def is_folder(name):
+    return name.endswith("/")
+
+
+def name_problems(name):
+    """What keeps a member name from being used below the target folder."""
+    path = name[:-1] if is_folder(name) else name
+    problems = []
+    if not path:
+        return ["a member has an empty name"]
+    if path.startswith(("/", "\\")):
+        problems.append("%r is an absolute name" % name)
+    if ":" in path:
+        problems.append("%r holds a drive or a colon" % name)
+    parts = path.replace("\\", "/").split("/")
+    if ".." in parts:
+        problems.append("%r climbs out of the folder" % name)
+    elif any(part in ("", ".") for part in parts) and not path.startswith(("/", "\\")):
+        problems.append("%r has an empty or \".\" part" % name)
+    if set(path) & FORBIDDEN_CHARACTERS:
+        problems.append("%r holds a character that Windows does not allow in file names" % name)
+    try:
+        path.encode(make_payload.ANSI_CODE_PAGE)
+    except UnicodeEncodeError:
+        problems.append("%r cannot be written in the ANSI code page (%s)" % (name, make_payload.ANSI_CODE_PAGE))
+    return problems
+
+
+def clamp_time(date_time, name, release):
+    """date_time within the range of DOS times; a change is reported."""
+    if date_time < EARLIEST or date_time > LATEST:
+        clamped = EARLIEST if date_time < EARLIEST else LATEST
+        release.changes.append("%s: time %04d-%02d-%02d %02d:%02d:%02d is outside the range of DOS times, "
+                               "stored as %04d-%02d-%02d %02d:%02d:%02d" % ((name,) + date_time + clamped))
+        return clamped
+    return date_time
+
+
+def read_folder(root, release):
+    """{name: (data or None, date_time)} of every file and folder below root,
+    with its modification time in local time."""
+    found = {}
+    for base, dirs, files in os.walk(root):
+        dirs.sort()
+        for entry in sorted(dirs) + sorted(files):
+            full = os.path.join(base, entry)
+            name = os.path.relpath(full, root).replace(os.sep, "/")
+            info = os.lstat(full)
+            if "\\" in entry:
+                release.problems.append("%r holds a backslash, which Windows takes for a separator" % name)
+            if stat.S_ISDIR(info.st_mode):
+                name += "/"
+                data = None
+            elif stat.S_ISREG(info.st_mode):
+                if info.st_size > MEMBER_LIMIT:
+                    release.problems.append("%r has %d bytes, more than an archive without ZIP64 holds"
+                                            % (name, info.st_size))
+                    continue
+                try:
+                    with open(full, "rb") as f:
+                        data = f.read()
+                except OSError as e:
+                    release.problems.append("%r cannot be read (%s)" % (name, e.strerror))
+                    continue
+            else:
+                release.problems.append("%r is neither a file nor a folder (a link or a device)" % name)
+                continue
+            found[name] = (data, clamp_time(time.localtime(info.st_mtime)[:6], name, release))
+    return found
+
+
+def local_extra_length(archive_file, info):
+    """The length of the extra field in a member's local header."""
+    archive_file.seek(info.header_offset + 28)
+    return int.from_bytes(archive_file.read(2), "little")
+
+
+def read_zip(path, release):
+    """{name: (data or None, date_time)} of every member of the ZIP file,
+    each read back with its CRC checked; what differs from the setup's form
+    goes to release.changes."""
+    try:
+        archive = zipfile.ZipFile(path)
+    except (zipfile.BadZipFile, OSError) as e:
+        release.problems.append("%s is not a readable ZIP file (%s)" % (path, e))
+        return {}
+    found = {}
+    counts = {"extra": 0, "descriptor": 0, "utf8": 0, "backslash": 0, "method": 0}
+    with archive, open(path, "rb") as raw:
+        if archive.comment:
+            release.changes.append("the archive comment is dropped")
+        for info in archive.infolist():
+            name = info.filename
+            if "\\" in name:
+                counts["backslash"] += 1
+                name = name.replace("\\", "/")
+            if info.flag_bits & 0x1:
+                release.problems.append("%r is encrypted" % name)
+                continue
+            if name in found:
+                release.problems.append("%r is in the ZIP more than once" % name)
+                continue
+            counts["extra"] += bool(info.extra) or local_extra_length(raw, info) > 0
+            counts["descriptor"] += bool(info.flag_bits & 0x8)
+            counts["utf8"] += bool(info.flag_bits & 0x800)
+            if is_folder(name):
+                found[name] = (None, clamp_time(info.date_time, name, release))
+                continue
+            counts["method"] += info.compress_type != zipfile.ZIP_DEFLATED
+            try:
+                data = archive.read(info)
+            except (zipfile.BadZipFile, zlib.error, NotImplementedError, EOFError, OSError) as e:
+                release.problems.append("%r does not read back correctly (%s)" % (name, e))
+                continue
+            if len(data) > MEMBER_LIMIT:
+                release.problems.append("%r has %d bytes, more than an archive without ZIP64 holds"
+                                        % (name, len(data)))
+                continue
+            found[name] = (data, clamp_time(info.date_time, name, release))
+        given_order = [name.replace("\\", "/") for name in archive.namelist()]
+    texts = {
+        "extra": "%d members lose their extra fields (time stamps, ZIP64, Unix owners)",
+        "descriptor": "%d members lose their data descriptors (sizes and CRC now in the headers)",
+        "utf8": "%d names flagged UTF-8 are written in the ANSI code page",
+        "backslash": "%d names with \"\\\" are written with \"/\"",
+        "method": "%d files stored with another method than deflate are deflated",
+    }
+    release.changes += [texts[key] % count for key, count in counts.items() if count]
+    release.given_order = given_order
+    return found
+
+
+def add_implied_folders(found, release):
+    """Adds a folder member for every folder that holds members but has none
+    of its own, with the newest time of what it holds."""
+    implied = {}
+    for name, (_, date_time) in found.items():
+        if name_problems(name):
+            continue  # refused on its own
+        parts = name.rstrip("/").split("/")[:-1]
+        for depth in range(1, len(parts) + 1):
+            folder = "/".join(parts[:depth]) + "/"
+            if folder not in found:
+                implied[folder] = max(implied.get(folder, date_time), date_time)
+    for folder in sorted(implied):
+        found[folder] = (None, implied[folder])
+        release.changes.append("folder member %s added (time of its newest member)" % folder)
+
+
+def check_names(found, release):
+    """Name problems, two names that Windows takes for one, and designed
+    members that are missing or of the wrong kind."""
+    lowered = {}
+    for name in found:
+        release.problems += name_problems(name)
+        lowered.setdefault(name.lower(), []).append(name)
+    for names in lowered.values():
+        if len(names) > 1:
+            release.problems.append("%s name the same file on Windows" % " and ".join(repr(n) for n in names))
+    for name in DESIGNED:
+        if name in found or name == UNINSTALLER:
+            continue
+        other = [n for n in found if n.lower().rstrip("/") == name.lower().rstrip("/")]
+        hint = " (the release has %r)" % other[0] if other else ""
+        release.problems.append("designed member %r is missing%s" % (name, hint))
+
+
+def check_programs(found, release):
+    if VIEWER in found and found[VIEWER][0] is not None:
+        release.problems += program_checks.gui_program_problems(VIEWER, found[VIEWER][0])
+    if ICONS_PLUGIN in found and found[ICONS_PLUGIN][0] is not None:
+        problems, description = program_checks.icons_plugin_check(ICONS_PLUGIN, found[ICONS_PLUGIN][0])
+        release.problems += problems
+        if description:
+            release.notes.append(description)
+
+
+def order_members(found, release):
+    """The designed members in the designed order, then the others by name;
+    extra names longer than the longest designed one are refused."""
+    extras = sorted(name for name in found if name not in DESIGNED and name != UNINSTALLER)
+    for name in extras:
+        if len(name) > LONGEST_NAME:
+            release.problems.append("%r has %d characters; a member may have at most %d (the longest designed "
+                                    "name, %s)" % (name, len(name), LONGEST_NAME,
+                                                   max(DESIGNED, key=len)))
+    if extras:
+        release.warnings.append("members beyond the designed list, unpacked after it: " + ", ".join(extras))
+    if UNINSTALLER in found:
+        release.warnings.append("the release's %s is replaced by the uninstaller built from uninstall/"
+                                % UNINSTALLER)
+    # Our uninstaller takes the time of the release's own, or else the
+    # viewer's: a time of the release, never of the build.
+    uninstaller_time = found.get(UNINSTALLER, found.get(VIEWER, (None, EARLIEST)))[1]
+    members = []
+    for name in DESIGNED + extras:
+        if name == UNINSTALLER:
+            members.append((name, None, uninstaller_time))
+        elif name in found:
+            members.append((name,) + found[name])
+    return members
+
+
+def read_release(path):
+    """Reads and checks the release at path (a folder or a ZIP file)."""
+    release = Release()
+    if os.path.isdir(path):
+        found = read_folder(path, release)
+    elif os.path.isfile(path):
+        found = read_zip(path, release)
+    else:
+        release.problems.append("%s is neither a folder nor a file" % path)
+        return release
+    add_implied_folders(found, release)
+    check_names(found, release)
+    check_programs(found, release)
+    release.members = order_members(found, release)
+    if release.given_order is not None:
+        order = [name for name, _, _ in release.members]
+        if [n for n in release.given_order if n in order] != [n for n in order if n in release.given_order]:
+            release.changes.append("the members are put into the designed order")
+    return release
