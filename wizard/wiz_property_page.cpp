@@ -49,6 +49,12 @@ void CWizPropertyPage::SetSheetButtonText(int id, const wchar_t* text) {
     ::SetDlgItemTextW(m_pSheet->m_hWnd, id, text);
 }
 
+void CWizPropertyPage::MakeSheetButtonDefault(int id) {
+    m_pSheet->SendMessage(DM_SETDEFID, static_cast<WPARAM>(id));
+    HWND button = m_pSheet->GetDlgItem(id);
+    if (button) m_pSheet->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+}
+
 void CWizPropertyPage::ApplyHeadingFont(int headingId) {
     ::SendDlgItemMessageW(m_hWnd, headingId, WM_SETFONT,
                           reinterpret_cast<WPARAM>(m_pSheet->m_headingFont.GetSafeHandle()), TRUE);
@@ -69,6 +75,7 @@ BOOL CWizPropertyPage::WarnIfViewerRuns() {
 void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {
     switch (ActivePosition()) {
     case kWelcomePosition: WelcomeDataExchange(dx); break;
+    case kWhatsNewPosition: WhatsNewDataExchange(dx); break;
     case kReadyPosition: ReadyDataExchange(dx); break;
     default: break;
     }
