@@ -51,8 +51,6 @@ void CWizPropertyPage::SetSheetButtonText(int id, const wchar_t* text) {
 
 void CWizPropertyPage::MakeSheetButtonDefault(int id) {
     m_pSheet->SendMessage(DM_SETDEFID, static_cast<WPARAM>(id));
-    HWND button = m_pSheet->GetDlgItem(id);
-    if (button) m_pSheet->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
 }
 
 void CWizPropertyPage::ApplyHeadingFont(int headingId) {

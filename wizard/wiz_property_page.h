@@ -41,8 +41,8 @@ private:
     int ActivePosition() const;
     void EnableSheetButton(int id, BOOL enable);
     void SetSheetButtonText(int id, const wchar_t* text);
-    // Makes the sheet's button the one that Enter presses, and gives it the
-    // focus.
+    // Makes the sheet's button the one that Enter presses wherever the focus
+    // is not on another push button.
     void MakeSheetButtonDefault(int id);
     void ApplyHeadingFont(int headingId);
     // The message box of the wizard: the sheet's title as caption.

@@ -30,6 +30,10 @@
 //                          letter or digit; MOD is ctrl or shift
 //   focus                  -> focus ID  (of the setup's focused window; 0: none)
 //   wait-focus ID SECONDS  wait until that control has the focus
+//   tab-to ID MAX          press Tab (waiting for the focus to move each
+//                          time) until that control has the focus, at most
+//                          MAX times; -> tab-order ID ID ...  (the controls
+//                          that got the focus, in order)
 //   first-line ID          -> first-line ID N  (EM_GETFIRSTVISIBLELINE)
 //   wait-first-line ID eq|gt|lt N SECONDS
 //                          wait until the first visible line compares so;
@@ -467,6 +471,28 @@ void RunCommand(char* line) {
             if (GetTickCount() - start > timeout) Fail("focus not there");
             Sleep(20);
         }
+    } else if (strcmp(command, "tab-to") == 0) {
+        int id = number();
+        int most = number();
+        Write("tab-order");
+        for (int press = 0; press < most; ++press) {
+            HWND before = FocusedWindow();
+            char tab[] = "tab";
+            PressKey(tab);
+            DWORD start = GetTickCount();
+            HWND focus = nullptr;
+            while ((focus = FocusedWindow()) == before) {
+                if (GetTickCount() - start > 10000) Fail("tab did not move the focus");
+                Sleep(20);
+            }
+            int reached = focus ? GetDlgCtrlID(focus) : 0;
+            Write(" %d", reached);
+            if (reached == id) {
+                Write("\n");
+                return;
+            }
+        }
+        Fail("control not reached with tab");
     } else if (strcmp(command, "first-line") == 0) {
         int id = number();
         Write("first-line %d %d\n", id, FirstVisibleLine(id));
