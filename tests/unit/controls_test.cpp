@@ -314,12 +314,17 @@ std::string ReadFileWhenThere(const std::wstring& path, DWORD timeoutMs) {
     return "";
 }
 
+// The open command of ".htm" documents that runs the fake browser, which
+// logs to log; trailing follows the placeholder.
+std::wstring FakeBrowserCommand(const std::wstring& log, const wchar_t* trailing) {
+    return L"\"" + ProgramFolder() + L"\\fake_browser.exe\" \"" + log + L"\" \"%1\"" + trailing;
+}
+
 TEST_F(ControlTest, AClickThatOnlyTheHtmFallbackCanOpenRunsTheBrowserAndVisitsTheLink) {
     TempFolder folder;
     std::wstring log = folder.path() + L"browser.log";
     HtmRegistration registration;
-    registration.SetOpenCommand(
-        (L"\"" + ProgramFolder() + L"\\fake_browser.exe\" \"" + log + L"\" \"%1\" --ignored").c_str());
+    registration.SetOpenCommand(FakeBrowserCommand(log, L" --ignored").c_str());
 
     // No program is registered for this scheme: the shell cannot open it.
     const wchar_t url[] = L"glimmora-test-scheme:licence";
@@ -436,8 +441,7 @@ TEST_F(ControlTest, HyperlinkIsATabStopThatEnterAndSpaceOpenLikeAClick) {
     TempFolder folder;
     std::wstring log = folder.path() + L"browser.log";
     HtmRegistration registration;
-    registration.SetOpenCommand(
-        (L"\"" + ProgramFolder() + L"\\fake_browser.exe\" \"" + log + L"\" \"%1\"").c_str());
+    registration.SetOpenCommand(FakeBrowserCommand(log, L"").c_str());
 
     HWND before = CreateWindowExW(0, L"BUTTON", L"&Keine", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                   10, 10, 80, 24, parent_, reinterpret_cast<HMENU>(1019),
