@@ -46,6 +46,9 @@ class KeyboardOnly(harness.ScenarioTest):
         p = self.prefix("notes")
         w = self.start(p)
         w.run("settext 1000 " + FOLDER, "press next", "wait-page 1 30")
+        # The notes, the page's only tab stop, have the focus on arrival, and
+        # Tab comes back to them after the sheet's buttons.
+        self.assertEqual({"focus": str(NOTES)}, w.query("focus"))
         order = w.query("tab-to %d 10" % NOTES)["tab-order"].split()
         self.assertEqual(str(NOTES), order[-1])
         before = w.query("text %d" % NOTES, "first-line %d" % NOTES)
