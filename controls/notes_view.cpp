@@ -18,27 +18,19 @@ UINT CNotesView::OnGetDlgCode(const MSG* message) {
 void CNotesView::ScrollLines(int lines) { SendMessage(EM_LINESCROLL, 0, lines); }
 
 void CNotesView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
-    bool control = GetKeyState(VK_CONTROL) < 0;
-    // The edit control limits every scroll to its text.
+    // The edit control limits every scroll to its text. The caret never
+    // moves, so no key brings the view back to it.
     int allLines = static_cast<int>(SendMessage(EM_GETLINECOUNT));
     switch (key) {
     case VK_UP: SendMessage(EM_SCROLL, SB_LINEUP); return;
     case VK_DOWN: SendMessage(EM_SCROLL, SB_LINEDOWN); return;
     case VK_PRIOR: SendMessage(EM_SCROLL, SB_PAGEUP); return;
     case VK_NEXT: SendMessage(EM_SCROLL, SB_PAGEDOWN); return;
-    case VK_HOME:
-        if (control) {
-            ScrollLines(-allLines);
-            return;
-        }
-        break;
-    case VK_END:
-        if (control) {
-            ScrollLines(allLines);
-            return;
-        }
-        break;
-    default: break;
+    case VK_LEFT: SendMessage(WM_HSCROLL, SB_LINELEFT); return;
+    case VK_RIGHT: SendMessage(WM_HSCROLL, SB_LINERIGHT); return;
+    // With or without Ctrl: a line of its own has no start or end to go to.
+    case VK_HOME: ScrollLines(-allLines); return;
+    case VK_END: ScrollLines(allLines); return;
+    default: Default(); return;
     }
-    Default();
 }

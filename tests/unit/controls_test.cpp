@@ -648,6 +648,10 @@ TEST_F(NotesViewTest, TheKeyboardScrollsTheView) {
         {"down beyond the end", VK_DOWN, false, lastFirst},
         {"page down beyond the end", VK_NEXT, false, lastFirst},
         {"ctrl+home", VK_HOME, true, 0},
+        {"end", VK_END, false, lastFirst},
+        {"left and right leave the lines", VK_RIGHT, false, lastFirst},
+        {"left", VK_LEFT, false, lastFirst},
+        {"home", VK_HOME, false, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
