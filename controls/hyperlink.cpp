@@ -47,6 +47,12 @@ BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
     ON_WM_TIMER()
     ON_CONTROL_REFLECT(STN_CLICKED, OnLinkClicked)
     ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_GETDLGCODE()
+    ON_WM_KEYDOWN()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
@@ -94,7 +100,8 @@ BOOL CHyperLink::DestroyWindow() {
 }
 
 void CHyperLink::PreSubclassWindow() {
-    ModifyStyle(0, SS_NOTIFY);
+    // Clicks reported as STN_CLICKED; a place in the dialog's tab order.
+    ModifyStyle(0, SS_NOTIFY | WS_TABSTOP);
 
     {
         CWindowText text(m_hWnd);
@@ -156,18 +163,34 @@ void CHyperLink::FitWindowToText() {
                  window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CHyperLink::LoadHandCursor() {
-    if (m_handCursor) return;
+namespace {
+// The hand cursor of the help viewer program, as an owned copy; null when
+// the program is missing or has none.
+HCURSOR CopyHelpViewerHand() {
     wchar_t path[kRegistryTextChars] = {};
     UINT len = GetWindowsDirectoryW(path, kRegistryTextChars);
-    if (len == 0 || len >= kRegistryTextChars) return;
-    if (FAILED(StringCchCatW(path, kRegistryTextChars, kHelpViewer))) return;
+    if (len == 0 || len >= kRegistryTextChars) return nullptr;
+    if (FAILED(StringCchCatW(path, kRegistryTextChars, kHelpViewer))) return nullptr;
     // Only its resources are wanted: no code of it is run.
     HMODULE viewer = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!viewer) return;
+    if (!viewer) return nullptr;
     HCURSOR cursor = LoadCursorW(viewer, MAKEINTRESOURCEW(kHandCursorId));
-    if (cursor) m_handCursor = reinterpret_cast<HCURSOR>(CopyIcon(reinterpret_cast<HICON>(cursor)));
+    HCURSOR copy = cursor ? reinterpret_cast<HCURSOR>(CopyIcon(reinterpret_cast<HICON>(cursor))) : nullptr;
     FreeLibrary(viewer);
+    return copy;
+}
+}  // namespace
+
+void CHyperLink::LoadHandCursor() {
+    if (m_handCursor) return;
+    m_handCursor = CopyHelpViewerHand();
+    // Systems whose help viewer carries no hand: the system's own hand, also
+    // as an owned copy, so that every cursor the control holds is its own.
+    if (!m_handCursor) {
+        HCURSOR systemHand = LoadCursorW(nullptr, IDC_HAND);
+        if (systemHand)
+            m_handCursor = reinterpret_cast<HCURSOR>(CopyIcon(reinterpret_cast<HICON>(systemHand)));
+    }
 }
 
 LONG ReadRegistryDefault(HKEY root, const wchar_t* subKey, wchar_t* out) {
@@ -273,4 +296,61 @@ BOOL CHyperLink::OnSetCursor(HWND window, UINT hitTest, UINT message) {
     if (!m_handCursor) return FALSE;
     SetCursor(m_handCursor);
     return TRUE;
+}
+
+bool CHyperLink::ShowsFocus() const {
+    if (::GetFocus() != m_hWnd) return false;
+    // Hidden until the keyboard is used, as the dialog manager decides for
+    // the whole window (which Wine does not hand down to the controls).
+    HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+    return !(::SendMessageW(root ? root : m_hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
+void CHyperLink::OnPaint() {
+    PAINTSTRUCT paint = {};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (!dc) return;
+    // A fresh background under every paint: the focus rectangle is drawn by
+    // inverting, and must never meet the pixels of an earlier one.
+    OnEraseBkgnd(dc);
+    DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    if (ShowsFocus()) {
+        RECT client = {};
+        GetClientRect(&client);
+        DrawFocusRect(dc, &client);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+UINT CHyperLink::OnGetDlgCode(const MSG* message) {
+    UINT code = static_cast<UINT>(Default());
+    // Enter opens the link instead of pressing the dialog's default button.
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+void CHyperLink::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+    if (key != VK_RETURN && key != VK_SPACE) {
+        Default();
+        return;
+    }
+    // A key held down opens the link once.
+    if (!(flags & KF_REPEAT)) OnLinkClicked();
+}
+
+void CHyperLink::OnSetFocus(HWND previous) {
+    Default();
+    Invalidate(TRUE);
+}
+
+void CHyperLink::OnKillFocus(HWND next) {
+    Default();
+    Invalidate(TRUE);
+}
+
+LRESULT CHyperLink::OnUpdateUiState(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default();
+    Invalidate(TRUE);
+    return result;
 }

@@ -1,7 +1,9 @@
 // A static text control that acts as a link: link colours, a hand cursor,
 // an underline, a hover colour, and a click that opens its URL in the
 // user's browser (through the shell, or through the program registered for
-// ".htm" files when the shell cannot open it).
+// ".htm" files when the shell cannot open it). From the keyboard it is a tab
+// stop of its dialog, shows a focus rectangle once the keyboard is in use,
+// and Enter or Space opens it as a click does.
 #pragma once
 #include <stddef.h>
 #include <windows.h>
@@ -37,7 +39,7 @@ public:
     wchar_t* m_url;  // owned, never null
     CFont m_underlineFont;
     CFont m_normalFont;
-    HCURSOR m_handCursor;  // owned copy, or null
+    HCURSOR m_handCursor;  // owned copy (the help viewer's hand, else the system's), or null
     UINT m_hoverTimerId;
 
 protected:
@@ -48,6 +50,13 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnLinkClicked();
     BOOL OnEraseBkgnd(HDC dc);
+    // The static draws the text; a focus rectangle goes around it.
+    void OnPaint();
+    UINT OnGetDlgCode(const MSG* message);
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnSetFocus(HWND previous);
+    void OnKillFocus(HWND next);
+    LRESULT OnUpdateUiState(WPARAM wParam, LPARAM lParam);
 
     void FitWindowToText();
     void LoadHandCursor();
@@ -56,6 +65,8 @@ protected:
 
 private:
     void StoreUrl(const wchar_t* url);
+    // The control has the focus and the dialog shows focus rectangles.
+    bool ShowsFocus() const;
 };
 
 // Reads the default value of root\subKey into out (kRegistryTextChars);

@@ -78,6 +78,28 @@ protected:                                                     \
 // void OnTimer(UINT_PTR id)
 #define ON_WM_TIMER() \
     {WM_TIMER, 0, 0, GLIMMORA_THUNK(self->OnTimer(wParam); *result = 0; return TRUE;)},
+// UINT OnGetDlgCode(const MSG* message): which keys the control wants from
+// the dialog manager; message is the key message in question, or null.
+#define ON_WM_GETDLGCODE()                                                                \
+    {WM_GETDLGCODE, 0, 0,                                                                 \
+     GLIMMORA_THUNK(*result = self->OnGetDlgCode(reinterpret_cast<const MSG*>(lParam));   \
+                    return TRUE;)},
+// void OnKeyDown(UINT key, UINT repeatCount, UINT flags)
+#define ON_WM_KEYDOWN()                                                                   \
+    {WM_KEYDOWN, 0, 0,                                                                    \
+     GLIMMORA_THUNK(self->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+                    *result = 0; return TRUE;)},
+// void OnSetFocus(HWND previous)
+#define ON_WM_SETFOCUS()                                                                  \
+    {WM_SETFOCUS, 0, 0,                                                                   \
+     GLIMMORA_THUNK(self->OnSetFocus(reinterpret_cast<HWND>(wParam)); *result = 0; return TRUE;)},
+// void OnKillFocus(HWND next)
+#define ON_WM_KILLFOCUS()                                                                 \
+    {WM_KILLFOCUS, 0, 0,                                                                  \
+     GLIMMORA_THUNK(self->OnKillFocus(reinterpret_cast<HWND>(wParam)); *result = 0; return TRUE;)},
+// LRESULT handler(WPARAM wParam, LPARAM lParam), for any message.
+#define ON_MESSAGE(message, handler) \
+    {message, 0, 0, GLIMMORA_THUNK(*result = self->handler(wParam, lParam); return TRUE;)},
 // void OnSysCommand(UINT id, LPARAM lParam)
 #define ON_WM_SYSCOMMAND()                                                                \
     {WM_SYSCOMMAND, 0, 0,                                                                 \

@@ -50,6 +50,7 @@
 #define IDC_FINISH_HEADING       1015
 #define IDC_START_VIEWER         1020
 #define IDC_SHOW_FAQ             1022
+#define IDC_UNINSTALL_HINT       1024
 
 #ifndef IDC_STATIC
 #define IDC_STATIC               (-1)

@@ -2,15 +2,29 @@
 #include "install/load_string.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
+#include "shell/windows_version.h"
+#include "wizard/uninstall_hint.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
 
 namespace {
 constexpr size_t kButtonTextChars = 260;
+constexpr size_t kHintChars = 260;
+
+// Where the start-menu group has no uninstall link, the hint names the
+// place where Windows lists the installed programs instead.
+void ShowUninstallHint(HWND page) {
+    int id = UninstallHintStringId(ReportedWindowsVersion(), SystemMajorVersion());
+    if (!id) return;
+    wchar_t hint[kHintChars] = {};
+    LoadResourceString(id, hint, kHintChars);
+    if (hint[0]) SetDlgItemTextW(page, IDC_UNINSTALL_HINT, hint);
+}
 }  // namespace
 
 void CWizPropertyPage::FinishSetActive() {
     ApplyHeadingFont(IDC_FINISH_HEADING);
+    ShowUninstallHint(m_hWnd);
     CheckDlgButton(IDC_SHOW_FAQ, BST_CHECKED);
     CheckDlgButton(IDC_START_VIEWER, BST_CHECKED);
     wchar_t finishText[kButtonTextChars] = {};
@@ -18,4 +32,7 @@ void CWizPropertyPage::FinishSetActive() {
     SetSheetButtonText(IDCANCEL, finishText);
     EnableSheetButton(ID_WIZBACK, FALSE);
     EnableSheetButton(ID_WIZNEXT, FALSE);
+    // Enter ends the wizard as "Fertig stellen" does: Next, the default
+    // until now, is disabled here.
+    MakeSheetButtonDefault(IDCANCEL);
 }

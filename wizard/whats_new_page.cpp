@@ -9,6 +9,7 @@
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_page.h"
+#include "wizard/wiz_property_sheet.h"
 
 namespace {
 const wchar_t kNotesType[] = L"TXT";
@@ -36,6 +37,10 @@ void PrepareNotesText(const void* bytes, size_t byteCount, wchar_t* buffer, size
     memcpy(buffer, bytes, byteCount < room ? byteCount : room);
     for (size_t len = wcslen(buffer); len > 0 && !IsCharAlphaNumericW(buffer[len - 1]); --len)
         buffer[len - 1] = L'\0';
+}
+
+void CWizPropertyPage::WhatsNewDataExchange(CDataExchange* dx) {
+    DDX_Control(dx, IDC_WHATS_NEW_TEXT, m_pSheet->m_whatsNewText);
 }
 
 void CWizPropertyPage::WhatsNewSetActive() { LoadWhatsNewText(m_hWnd); }

@@ -49,6 +49,10 @@ void CWizPropertyPage::SetSheetButtonText(int id, const wchar_t* text) {
     ::SetDlgItemTextW(m_pSheet->m_hWnd, id, text);
 }
 
+void CWizPropertyPage::MakeSheetButtonDefault(int id) {
+    m_pSheet->SendMessage(DM_SETDEFID, static_cast<WPARAM>(id));
+}
+
 void CWizPropertyPage::ApplyHeadingFont(int headingId) {
     ::SendDlgItemMessageW(m_hWnd, headingId, WM_SETFONT,
                           reinterpret_cast<WPARAM>(m_pSheet->m_headingFont.GetSafeHandle()), TRUE);
@@ -69,6 +73,7 @@ BOOL CWizPropertyPage::WarnIfViewerRuns() {
 void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {
     switch (ActivePosition()) {
     case kWelcomePosition: WelcomeDataExchange(dx); break;
+    case kWhatsNewPosition: WhatsNewDataExchange(dx); break;
     case kReadyPosition: ReadyDataExchange(dx); break;
     default: break;
     }

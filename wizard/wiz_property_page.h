@@ -41,6 +41,9 @@ private:
     int ActivePosition() const;
     void EnableSheetButton(int id, BOOL enable);
     void SetSheetButtonText(int id, const wchar_t* text);
+    // Makes the sheet's button the one that Enter presses wherever the focus
+    // is not on another push button.
+    void MakeSheetButtonDefault(int id);
     void ApplyHeadingFont(int headingId);
     // The message box of the wizard: the sheet's title as caption.
     int ShowMessage(int stringId, UINT type);
@@ -53,6 +56,7 @@ private:
     void WelcomeDataExchange(CDataExchange* dx);
     void WelcomeSetActive();
     BOOL WelcomeFolderIsValid();
+    void WhatsNewDataExchange(CDataExchange* dx);
     void WhatsNewSetActive();
     void AssocSetActive();
     void ReadyDataExchange(CDataExchange* dx);

@@ -8,6 +8,7 @@
 
 #include "controls/color_static.h"
 #include "controls/hyperlink.h"
+#include "controls/notes_view.h"
 #include "framework/font.h"
 #include "framework/property_sheet.h"
 #include "install/path_helpers.h"
@@ -45,6 +46,7 @@ public:
     HWND m_hAssocList;
     CHyperLink m_eulaLink;
     CXColorStatic m_installingLabel;
+    CNotesView m_whatsNewText;
     wchar_t m_title[kTitleChars];
     // The folder of the last successful installation run, for the finish
     // page's start of the viewer.

@@ -1,4 +1,10 @@
-"""Pictures of the wizard's pages (run by tools/wizard-screenshots)."""
+"""Pictures of the wizard's pages (run by tools/wizard-screenshots).
+
+    screenshots.py OUTDIR [WINDOWS:DPI ...]
+
+Without a WINDOWS:DPI pair: the welcome page at 144 DPI and every page at
+96 DPI on Windows 10. With pairs (for example winxp:144): every page for
+each pair, the names prefixed with the pair."""
 import os
 import subprocess
 import sys
@@ -23,8 +29,8 @@ def shoot(w, path):
     print(path, flush=True)
 
 
-def prefix_with_dpi(name, dpi):
-    p = harness.Prefix(name, "win10")
+def prefix_with_dpi(name, dpi, windows="win10"):
+    p = harness.Prefix(name, windows)
     substitute = os.environ.get("GLIMMORA_DIALOG_FONT")
     if substitute:
         p.reg_add(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
@@ -49,28 +55,38 @@ def welcome_only(out, dpi):
         p.remove()
 
 
-def every_page(out):
-    p = prefix_with_dpi("pages", 96)
+def every_page(out, windows="win10", dpi=96, tag=""):
+    p = prefix_with_dpi("pages-%s-%d" % (windows, dpi), dpi, windows)
     w = wizard.Wizard(p)
+
+    def picture(name):
+        shoot(w, os.path.join(out, tag + name))
+
     try:
-        shoot(w, os.path.join(out, "1-welcome.png"))
+        picture("1-welcome.png")
+        # The licence link focused from the keyboard.
+        w.run("tab-to 1045 20")
+        picture("1b-welcome-link-focused.png")
         w.run("settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "wait-page 1 20")
-        shoot(w, os.path.join(out, "2-whats-new.png"))
+        picture("2-whats-new.png")
+        # The notes focused from the keyboard and scrolled down a page.
+        w.run("tab-to 1000 10", "key pgdn", "wait-first-line 1000 gt 0 10")
+        picture("2b-whats-new-scrolled.png")
         w.run("press next", "wait-page 2 20")
-        shoot(w, os.path.join(out, "3-associations-disabled.png"))
+        picture("3-associations-disabled.png")
         w.run("click 3311", "click 1091")
-        shoot(w, os.path.join(out, "4-associations-enabled.png"))
+        picture("4-associations-enabled.png")
         w.run("click 3311", "press next", "wait-page 3 20")
-        shoot(w, os.path.join(out, "5-ready.png"))
+        picture("5-ready.png")
         # A run into a missing drive fails; the notice stays on the ready page.
         w.run("press back", "press back", "press back", "wait-page 0 20", "settext 1000 Q:\\Glimmora",
               "press next", "press next", "press next", "wait-page 3 20", "press next",
               "msgbox 1", "wait-page 0 60", "press next", "press next", "press next", "wait-page 3 20")
-        shoot(w, os.path.join(out, "6-ready-after-a-failed-run.png"))
+        picture("6-ready-after-a-failed-run.png")
         w.run("press back", "press back", "press back", "wait-page 0 20",
               "settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "press next",
               "press next", "wait-page 3 20", "press next", "wait-page 4 300")
-        shoot(w, os.path.join(out, "7-finish.png"))
+        picture("7-finish.png")
         w.run("click 1022", "click 1020", "press cancel", "wait-gone 20")
     finally:
         w.kill()
@@ -79,5 +95,9 @@ def every_page(out):
 
 if __name__ == "__main__":
     out = sys.argv[1]
-    welcome_only(out, 144)
-    every_page(out)
+    pairs = [arg.split(":") for arg in sys.argv[2:]]
+    if not pairs:
+        welcome_only(out, 144)
+        every_page(out)
+    for windows, dpi in pairs:
+        every_page(out, windows, int(dpi), "%s-%sdpi-" % (windows, dpi))

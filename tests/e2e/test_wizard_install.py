@@ -26,6 +26,18 @@ FAQ_URL = "https://www.glimmora.example/faq/"
 RUN_MUTEX = "Global\\Glimmora32.SetupInstallRun"
 CHOSEN_ROWS = (0, 2, 30)
 ASSOC_QUESTION = wizard.msgbox(wizard.TITLE, STRING_9, IDNO)
+# The finish page's uninstall instruction: the group's link where the setup
+# creates it, the list of installed programs where it does not.
+HINT_START_MENU = ('Glimmora deinstallieren?\n\nGehen Sie zu "Start->Programme->Glimmora" und '
+                   'starten Sie "Glimmora deinstallieren".')
+UNINSTALL_HINTS = {
+    "winxp": HINT_START_MENU,
+    "win7": HINT_START_MENU,
+    "win8": 'Glimmora deinstallieren?\n\nGehen Sie zu "Systemsteuerung->Programme und Features" '
+            'und deinstallieren Sie "Glimmora".',
+    "win10": 'Glimmora deinstallieren?\n\nGehen Sie zu "Einstellungen->Apps" und deinstallieren '
+             'Sie "Glimmora".',
+}
 # What every run on Windows 10 points at the viewer, chosen or not.
 WIN10_ALWAYS = {"jpg", "png", "tif"}
 
@@ -105,11 +117,13 @@ class WizardInstall(harness.ScenarioTest):
                               "pressed next": "1"}, again)
 
         finish = w.query("press next", "no-modal", "wait-page 4 300", "title", "checked 1022",
-                         "checked 1020", "enabled 12323", "enabled 12324", "text 2", "text 1015")
+                         "checked 1020", "enabled 12323", "enabled 12324", "text 2", "text 1015",
+                         "text 1024")
         self.assertEqual({"pressed next": "1", "no-modal": "1", "title": wizard.TITLE,
                           "checked 1022": "1", "checked 1020": "1", "enabled 12323": "0",
                           "enabled 12324": "0", "text 2": "&Fertig stellen",
-                          "text 1015": "Einrichtung abgeschlossen!"}, finish)
+                          "text 1015": "Einrichtung abgeschlossen!",
+                          "text 1024": UNINSTALL_HINTS[windows]}, finish)
         self.finish(w, 1022, 1020)
 
         target = p.unix_path(FOLDER + "\\")
@@ -260,11 +274,7 @@ class WizardInstall(harness.ScenarioTest):
 
     def test_the_finish_page_opens_the_faq_and_starts_the_viewer(self):
         p = self.prefix("finish-actions", "win10")
-        browser_log = os.path.join(p.root, "browser.log")
-        browser = harness._windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
-        p.reg_delete(HKLM_CLASSES + r"\https\shell\open\ddeexec")
-        p.reg_add(HKLM_CLASSES + r"\https\shell\open\command", None,
-                  '"%s" "%s" "%%1"' % (browser, harness._windows_path_of(browser_log)))
+        browser_log = wizard.register_fake_browser(p)
         record = os.path.join(p.root, "viewer-command-line.txt")
         p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
         w = self.start(p)

@@ -3,6 +3,7 @@ wizard_driver.exe (tests/helpers/wizard_driver.cpp), which runs in the same
 prefix. Needs an X display (tools/run-tests provides one with xvfb-run)."""
 import os
 import subprocess
+import time
 
 import harness
 
@@ -92,7 +93,8 @@ class Wizard:
         for line in self.run(*commands, sheet=sheet):
             kind = line.split(" ", 1)[0]
             keys = {"page": 1, "title": 1, "gone": 1, "no-modal": 1, "list-count": 1,
-                    "list-info": 1, "rect": 1, "msgbox": 1, "foreground": 1}
+                    "list-info": 1, "rect": 1, "msgbox": 1, "foreground": 1, "focus": 1,
+                    "tab-order": 1}
             words = keys.get(kind, 3 if kind in ("list-text",) else 2)
             parts = line.split(" ", words)
             key = " ".join(parts[:words])
@@ -114,3 +116,30 @@ class Wizard:
 
 def msgbox(caption, text, default):
     return "%s|%s|%d" % (caption, text, default)
+
+
+def register_fake_browser(prefix):
+    """Makes the fake browser the program that opens https addresses in the
+    prefix; returns the Linux path of the log it appends its command lines
+    to."""
+    log = os.path.join(prefix.root, "browser.log")
+    browser = harness._windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
+    classes = r"HKLM\SOFTWARE\Classes\https\shell\open"
+    prefix.reg_delete(classes + r"\ddeexec")
+    prefix.reg_add(classes + r"\command", None,
+                   '"%s" "%s" "%%1"' % (browser, harness._windows_path_of(log)))
+    return log
+
+
+def read_browser_log(log, lines=1, seconds=30):
+    """The command lines the fake browser logged, once there are that many
+    (fewer when the time is up)."""
+    if not harness.wait_for_file(log, seconds):
+        return []
+    deadline = time.time() + seconds
+    while True:
+        with open(log, encoding="utf-8") as f:
+            logged = f.read().splitlines()
+        if len(logged) >= lines or time.time() > deadline:
+            return logged
+        time.sleep(0.1)

@@ -23,6 +23,21 @@
 //                          when the button is disabled
 //   click ID               click a button of the page
 //   escape                 the Escape key in the sheet
+//   key [MOD+]KEY          a key typed on the keyboard, through the system's
+//                          input to the focused window of the foreground
+//                          sheet; KEY is tab, enter, escape, space, up, down,
+//                          pgup, pgdn, home, end, delete, backspace or a
+//                          letter or digit; MOD is ctrl or shift
+//   focus                  -> focus ID  (of the setup's focused window; 0: none)
+//   wait-focus ID SECONDS  wait until that control has the focus
+//   tab-to ID MAX          press Tab (waiting for the focus to move each
+//                          time) until that control has the focus, at most
+//                          MAX times; -> tab-order ID ID ...  (the controls
+//                          that got the focus, in order)
+//   first-line ID          -> first-line ID N  (EM_GETFIRSTVISIBLELINE)
+//   wait-first-line ID eq|gt|lt N SECONDS
+//                          wait until the first visible line compares so;
+//                          -> first-line ID N
 //   sysclose               the close command of the title bar
 //   msgbox ID              wait for a message box, answer with button ID;
 //                          -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)
@@ -37,6 +52,7 @@
 //   rect                   -> rect LEFT TOP RIGHT BOTTOM  (the sheet)
 //   foreground             -> foreground CLASS (of the foreground window)
 //   sleep MS
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -168,6 +184,70 @@ void SendInThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     g_pending = CreateThread(nullptr, 0, &SendThread, action, 0, nullptr);
     if (!g_pending) Fail("no thread");
     Settle();
+}
+
+struct KeyName {
+    const char* name;
+    WORD key;
+    bool extended;
+};
+const KeyName kKeyNames[] = {
+    {"tab", VK_TAB, false},      {"enter", VK_RETURN, false},  {"escape", VK_ESCAPE, false},
+    {"space", VK_SPACE, false},  {"up", VK_UP, true},          {"down", VK_DOWN, true},
+    {"pgup", VK_PRIOR, true},    {"pgdn", VK_NEXT, true},      {"home", VK_HOME, true},
+    {"end", VK_END, true},       {"delete", VK_DELETE, true},  {"backspace", VK_BACK, false},
+    {"ctrl", VK_CONTROL, false}, {"shift", VK_SHIFT, false},
+};
+
+const KeyName* FindKey(const char* name) {
+    static KeyName single;
+    for (const KeyName& key : kKeyNames)
+        if (strcmp(key.name, name) == 0) return &key;
+    if (strlen(name) == 1 && isalnum(static_cast<unsigned char>(name[0]))) {
+        single = {name, static_cast<WORD>(toupper(static_cast<unsigned char>(name[0]))), false};
+        return &single;
+    }
+    Fail("unknown key");
+}
+
+INPUT KeyInput(const KeyName& key, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key.key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key.key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+// Types "[mod+]key" as real input: it reaches whichever window of the
+// foreground sheet has the focus when the setup reads it.
+void PressKey(char* spec) {
+    Settle();
+    KeyName keys[3];
+    int count = 0;
+    char* rest = nullptr;
+    for (char* part = strtok_r(spec, "+", &rest); part; part = strtok_r(nullptr, "+", &rest)) {
+        if (count == 3) Fail("too many keys");
+        keys[count++] = *FindKey(part);
+    }
+    INPUT inputs[6];
+    int n = 0;
+    for (int i = 0; i < count; ++i) inputs[n++] = KeyInput(keys[i], false);
+    for (int i = count; i-- > 0;) inputs[n++] = KeyInput(keys[i], true);
+    if (GetForegroundWindow() != g_sheet) SetForegroundWindow(g_sheet);
+    if (SendInput(n, inputs, sizeof(INPUT)) != static_cast<UINT>(n)) Fail("input not taken");
+}
+
+HWND FocusedWindow() {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD thread = GetWindowThreadProcessId(g_sheet, nullptr);
+    if (!thread || !GetGUIThreadInfo(thread, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+int FirstVisibleLine(int id) {
+    return static_cast<int>(SendMessageW(Control(id), EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 HWND WaitForModal(DWORD timeoutMs) {
@@ -377,6 +457,64 @@ void RunCommand(char* line) {
         PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
         if (!WaitForModal(10000)) Fail("escape showed nothing");
+    } else if (strcmp(command, "key") == 0) {
+        PressKey(next());
+    } else if (strcmp(command, "focus") == 0) {
+        HWND focus = FocusedWindow();
+        Write("focus %d\n", focus ? GetDlgCtrlID(focus) : 0);
+    } else if (strcmp(command, "wait-focus") == 0) {
+        int id = number();
+        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        DWORD start = GetTickCount();
+        HWND focus = nullptr;
+        while (!(focus = FocusedWindow()) || GetDlgCtrlID(focus) != id) {
+            if (GetTickCount() - start > timeout) Fail("focus not there");
+            Sleep(20);
+        }
+    } else if (strcmp(command, "tab-to") == 0) {
+        int id = number();
+        int most = number();
+        Write("tab-order");
+        for (int press = 0; press < most; ++press) {
+            HWND before = FocusedWindow();
+            char tab[] = "tab";
+            PressKey(tab);
+            DWORD start = GetTickCount();
+            HWND focus = nullptr;
+            while ((focus = FocusedWindow()) == before) {
+                if (GetTickCount() - start > 10000) Fail("tab did not move the focus");
+                Sleep(20);
+            }
+            int reached = focus ? GetDlgCtrlID(focus) : 0;
+            Write(" %d", reached);
+            if (reached == id) {
+                Write("\n");
+                return;
+            }
+        }
+        Fail("control not reached with tab");
+    } else if (strcmp(command, "first-line") == 0) {
+        int id = number();
+        Write("first-line %d %d\n", id, FirstVisibleLine(id));
+    } else if (strcmp(command, "wait-first-line") == 0) {
+        int id = number();
+        char* comparison = next();
+        int wanted = number();
+        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        DWORD start = GetTickCount();
+        for (;;) {
+            int line = FirstVisibleLine(id);
+            bool reached = strcmp(comparison, "eq") == 0   ? line == wanted
+                           : strcmp(comparison, "gt") == 0 ? line > wanted
+                           : strcmp(comparison, "lt") == 0 ? line < wanted
+                                                           : (Fail("unknown comparison"), false);
+            if (reached) {
+                Write("first-line %d %d\n", id, line);
+                break;
+            }
+            if (GetTickCount() - start > timeout) Fail("first line not reached");
+            Sleep(20);
+        }
     } else if (strcmp(command, "sysclose") == 0) {
         SendInThread(g_sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(command, "msgbox") == 0) {

@@ -10,6 +10,7 @@
 
 #include "controls/color_static.h"
 #include "controls/hyperlink.h"
+#include "controls/notes_view.h"
 #include "framework/wnd.h"
 #include "guarded_buffer.h"
 #include "temp_folder.h"
@@ -42,6 +43,36 @@ void Pump(DWORD milliseconds) {
         }
         Sleep(10);
     }
+}
+
+// Processes this thread's messages for a while, keyboard messages through
+// the dialog manager of dialog, as a dialog's message loop does.
+void PumpDialog(HWND dialog, DWORD milliseconds) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (IsDialogMessageW(dialog, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// Posts a key press (down and up) to the window, as the keyboard would.
+void PostKey(HWND window, UINT key) {
+    PostMessageW(window, WM_KEYDOWN, key, 0x00000001);
+    PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+// What the control asks of the dialog manager for a key press.
+UINT DialogCodeFor(HWND control, UINT key) {
+    MSG msg = {};
+    msg.hwnd = control;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    return static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg)));
 }
 
 // A visible parent window bound to a plain CWnd, which hands notifications
@@ -283,12 +314,17 @@ std::string ReadFileWhenThere(const std::wstring& path, DWORD timeoutMs) {
     return "";
 }
 
+// The open command of ".htm" documents that runs the fake browser, which
+// logs to log; trailing follows the placeholder.
+std::wstring FakeBrowserCommand(const std::wstring& log, const wchar_t* trailing) {
+    return L"\"" + ProgramFolder() + L"\\fake_browser.exe\" \"" + log + L"\" \"%1\"" + trailing;
+}
+
 TEST_F(ControlTest, AClickThatOnlyTheHtmFallbackCanOpenRunsTheBrowserAndVisitsTheLink) {
     TempFolder folder;
     std::wstring log = folder.path() + L"browser.log";
     HtmRegistration registration;
-    registration.SetOpenCommand(
-        (L"\"" + ProgramFolder() + L"\\fake_browser.exe\" \"" + log + L"\" \"%1\" --ignored").c_str());
+    registration.SetOpenCommand(FakeBrowserCommand(log, L" --ignored").c_str());
 
     // No program is registered for this scheme: the shell cannot open it.
     const wchar_t url[] = L"glimmora-test-scheme:licence";
@@ -381,5 +417,285 @@ TEST_F(ControlTest, ColourStaticPaintsItsColoursOverItsWholeRectangle) {
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), corner);
     EXPECT_GT(red, 100);
     EXPECT_GT(face, red);
+}
+
+// The lines of a log written by the fake browser, once it holds count of
+// them (or after the time is up).
+int LogLineCount(const std::wstring& path, int count, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    int lines = 0;
+    do {
+        lines = 0;
+        FILE* file = _wfopen(path.c_str(), L"rb");
+        if (file) {
+            for (int c; (c = fgetc(file)) != EOF;) lines += c == '\n';
+            fclose(file);
+        }
+        if (lines >= count) break;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return lines;
+}
+
+TEST_F(ControlTest, HyperlinkIsATabStopThatEnterAndSpaceOpenLikeAClick) {
+    TempFolder folder;
+    std::wstring log = folder.path() + L"browser.log";
+    HtmRegistration registration;
+    registration.SetOpenCommand(FakeBrowserCommand(log, L"").c_str());
+
+    HWND before = CreateWindowExW(0, L"BUTTON", L"&Keine", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                  10, 10, 80, 24, parent_, reinterpret_cast<HMENU>(1019),
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND control = MakeStatic(L"Glimmora EULA", SS_LEFT, 10, 50, 150, 20);
+    CHyperLink link;
+    ASSERT_TRUE(link.SubclassWindow(control));
+    link.SetUrl(L"glimmora-test-scheme:licence");
+    EXPECT_TRUE(GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP);
+
+    // Enter goes to the link, not to the dialog's default button; Tab and
+    // Escape stay with the dialog.
+    EXPECT_TRUE(DialogCodeFor(control, VK_RETURN) & DLGC_WANTMESSAGE);
+    EXPECT_FALSE(DialogCodeFor(control, VK_ESCAPE) & DLGC_WANTMESSAGE);
+    EXPECT_FALSE(DialogCodeFor(control, VK_TAB) & (DLGC_WANTMESSAGE | DLGC_WANTTAB));
+
+    SetFocus(before);
+    PostKey(before, VK_TAB);
+    PumpDialog(parent_, 200);
+    ASSERT_EQ(control, GetFocus());
+
+    struct Case {
+        const char* name;
+        UINT key;
+    } cases[] = {{"enter", VK_RETURN}, {"space", VK_SPACE}};
+    int opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostKey(control, c.key);
+        PumpDialog(parent_, 100);
+        ++opened;
+        EXPECT_EQ(opened, LogLineCount(log, opened, 10000));
+        // Opened as a click opens it: the link is visited now.
+        EXPECT_EQ(RGB(85, 26, 139), AskParent(control).text);
+    }
+    // Other keys open nothing.
+    PostKey(control, 'X');
+    PumpDialog(parent_, 100);
+    EXPECT_EQ(opened, LogLineCount(log, opened + 1, 1500));
+    EXPECT_EQ(control, GetFocus());
+    DestroyWindow(before);
+}
+
+// Pixels along the edges of the control's client area that differ from the
+// dialog background.
+int EdgePixelsOffBackground(HWND control) {
+    UpdateWindow(control);
+    RECT client = {};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int count = 0;
+    for (int x = 0; x < client.right; ++x)
+        count += (GetPixel(dc, x, 0) != face) + (GetPixel(dc, x, client.bottom - 1) != face);
+    for (int y = 1; y < client.bottom - 1; ++y)
+        count += (GetPixel(dc, 0, y) != face) + (GetPixel(dc, client.right - 1, y) != face);
+    ReleaseDC(control, dc);
+    return count;
+}
+
+TEST_F(ControlTest, HyperlinkShowsAFocusRectangleOnlyWhileFocused) {
+    HWND other = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 40,
+                                 24, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND control = MakeStatic(L"Glimmora EULA", SS_LEFT, 10, 50, 150, 20);
+    CHyperLink link;
+    ASSERT_TRUE(link.SubclassWindow(control));
+    link.SetUnderlineMode(1);
+    RECT client = {};
+    GetClientRect(control, &client);
+    int perimeter = 2 * (client.right + client.bottom);
+
+    SetFocus(other);
+    int unfocused = EdgePixelsOffBackground(control);
+
+    // Focused from the keyboard: the dialog manager clears the hiding flag
+    // before it moves the focus. (Wine keeps no such flags and never hides.)
+    SendMessageW(parent_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(control);
+    int focused = EdgePixelsOffBackground(control);
+    EXPECT_GE(focused, unfocused + perimeter / 4) << "no focus rectangle";
+
+    // Painted again while focused: the rectangle is still there, not undone.
+    InvalidateRect(control, nullptr, FALSE);
+    EXPECT_EQ(focused, EdgePixelsOffBackground(control));
+
+    // Another control takes the focus: the rectangle goes.
+    SetFocus(other);
+    EXPECT_EQ(unfocused, EdgePixelsOffBackground(control));
+    DestroyWindow(other);
+}
+
+// The bits of a cursor's mask, which tell one cursor shape from another.
+std::string CursorMask(HCURSOR cursor) {
+    ICONINFO info = {};
+    if (!GetIconInfo(reinterpret_cast<HICON>(cursor), &info)) return "";
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
+    std::string bits(static_cast<size_t>(bitmap.bmWidthBytes) * bitmap.bmHeight, '\0');
+    GetBitmapBits(info.hbmMask, static_cast<LONG>(bits.size()), &bits[0]);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return std::to_string(info.xHotspot) + "," + std::to_string(info.yHotspot) + ":" + bits;
+}
+
+TEST_F(ControlTest, HyperlinkShowsTheSystemHandWhereTheHelpViewerHasNone) {
+    HWND control = MakeStatic(L"Glimmora EULA", SS_LEFT, 10, 10, 150, 20);
+    CHyperLink link;
+    ASSERT_TRUE(link.SubclassWindow(control));
+    ASSERT_TRUE(link.m_handCursor != nullptr);
+    // An owned copy, not the shared cursor itself.
+    HCURSOR systemHand = LoadCursorW(nullptr, IDC_HAND);
+    EXPECT_NE(systemHand, link.m_handCursor);
+
+    wchar_t helpViewer[MAX_PATH] = {};
+    GetWindowsDirectoryW(helpViewer, MAX_PATH);
+    wcscat(helpViewer, L"\\winhlp32.exe");
+    HMODULE viewer = LoadLibraryExW(helpViewer, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    bool viewerHasHand = viewer && LoadCursorW(viewer, MAKEINTRESOURCEW(106));
+    if (viewer) FreeLibrary(viewer);
+    if (!viewerHasHand) {
+        EXPECT_EQ(CursorMask(systemHand), CursorMask(link.m_handCursor));
+        EXPECT_NE(CursorMask(LoadCursorW(nullptr, IDC_ARROW)), CursorMask(link.m_handCursor));
+    }
+
+    // Over the text the control sets it and reports the message handled.
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(TRUE, SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
+                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(link.m_handCursor, GetCursor());
+}
+
+// A read-only notes view of numbered lines, bound to its edit control.
+class NotesViewTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        std::wstring text;
+        for (int line = 0; line < kLines; ++line)
+            text += L"Zeile " + std::to_wstring(line) + L"\r\n";
+        text += L"Ende";
+        // Made without the read-only style: binding makes it read-only.
+        edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                10, 10, 380, 200, parent_, reinterpret_cast<HMENU>(1000),
+                                GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        ASSERT_TRUE(view_.SubclassWindow(edit_));
+        visible_ = VisibleLines();
+        ASSERT_GT(visible_, 2);
+    }
+
+    int VisibleLines() const {
+        RECT rect = {};
+        SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+        HDC dc = GetDC(edit_);
+        HGDIOBJ old = SelectObject(dc, font_);
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(edit_, dc);
+        return (rect.bottom - rect.top) / metrics.tmHeight;
+    }
+    int FirstLine() const { return static_cast<int>(SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    std::wstring Text() const {
+        wchar_t text[4096] = {};
+        GetWindowTextW(edit_, text, 4096);
+        return text;
+    }
+    void Key(UINT key, bool control = false) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostKey(edit_, key);
+        PumpDialog(parent_, 50);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
+
+    static constexpr int kLines = 120;
+    HWND edit_ = nullptr;
+    CNotesView view_;
+    int visible_ = 0;
+};
+
+TEST_F(NotesViewTest, TheKeyboardScrollsTheView) {
+    SetFocus(edit_);
+    const int lastFirst = kLines + 1 - visible_;  // the last line at the bottom
+    struct Step {
+        const char* name;
+        UINT key;
+        bool control;
+        int firstLine;
+    } steps[] = {
+        {"down", VK_DOWN, false, 1},
+        {"down again", VK_DOWN, false, 2},
+        {"up", VK_UP, false, 1},
+        {"page down", VK_NEXT, false, 1 + visible_},
+        {"page up", VK_PRIOR, false, 1},
+        {"up at the top", VK_UP, false, 0},
+        {"up beyond the top", VK_UP, false, 0},
+        {"ctrl+end", VK_END, true, lastFirst},
+        {"down beyond the end", VK_DOWN, false, lastFirst},
+        {"page down beyond the end", VK_NEXT, false, lastFirst},
+        {"ctrl+home", VK_HOME, true, 0},
+        {"end", VK_END, false, lastFirst},
+        {"left and right leave the lines", VK_RIGHT, false, lastFirst},
+        {"left", VK_LEFT, false, lastFirst},
+        {"home", VK_HOME, false, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Key(step.key, step.control);
+        EXPECT_EQ(step.firstLine, FirstLine());
+    }
+}
+
+TEST_F(NotesViewTest, NothingInItCanBeChanged) {
+    EXPECT_TRUE(GetWindowLongPtrW(edit_, GWL_STYLE) & ES_READONLY);
+    std::wstring before = Text();
+    SendMessageW(edit_, EM_SETMODIFY, FALSE, 0);
+    SetFocus(edit_);
+    for (UINT key : {static_cast<UINT>('X'), static_cast<UINT>(VK_DELETE), static_cast<UINT>(VK_BACK),
+                     static_cast<UINT>(VK_RETURN)})
+        Key(key);
+    SendMessageW(edit_, WM_CHAR, 'x', 1);
+    SendMessageW(edit_, EM_SETSEL, 0, -1);
+    SendMessageW(edit_, WM_CUT, 0, 0);
+    SendMessageW(edit_, WM_CLEAR, 0, 0);
+    EXPECT_EQ(before, Text());
+    EXPECT_EQ(0, SendMessageW(edit_, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(NotesViewTest, TabEnterAndEscapeStayWithTheDialogAndTabbingInSelectsNothing) {
+    for (UINT key : {static_cast<UINT>(VK_TAB), static_cast<UINT>(VK_RETURN), static_cast<UINT>(VK_ESCAPE)}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(DialogCodeFor(edit_, key) & (DLGC_WANTALLKEYS | DLGC_WANTTAB));
+    }
+    EXPECT_TRUE(DialogCodeFor(edit_, VK_DOWN) & DLGC_WANTARROWS);
+    EXPECT_FALSE(DialogCodeFor(edit_, VK_DOWN) & DLGC_HASSETSEL);
+
+    HWND next = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 220, 40,
+                                24, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetFocus(next);
+    PostKey(next, VK_TAB);
+    PumpDialog(parent_, 100);
+    ASSERT_EQ(edit_, GetFocus());
+    DWORD start = 1, end = 1;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end) << "text selected";
+    PostKey(edit_, VK_TAB);
+    PumpDialog(parent_, 100);
+    EXPECT_EQ(next, GetFocus());
+    DestroyWindow(next);
 }
 }  // namespace

@@ -1,0 +1,77 @@
+// The finish page's uninstall instruction for each Windows version.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "install/load_string.h"
+#include "res/resource_ids.h"
+#include "wizard/uninstall_hint.h"
+
+namespace {
+OSVERSIONINFOW Reported(DWORD major, DWORD minor) {
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    version.dwMajorVersion = major;
+    version.dwMinorVersion = minor;
+    version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    return version;
+}
+
+TEST(UninstallHint, NamesWhereWindowsListsProgramsWhereTheGroupHasNoUninstallLink) {
+    struct Case {
+        const char* system;
+        OSVERSIONINFOW reported;
+        DWORD systemMajor;
+        int stringId;
+    } cases[] = {
+        // The group's uninstall link exists: the page keeps its own text.
+        {"XP", Reported(5, 1), 5, 0},
+        {"Vista", Reported(6, 0), 6, 0},
+        {"7", Reported(6, 1), 6, 0},
+        // Reported as 6.2 (no supported systems in the manifest): no link.
+        {"8", Reported(6, 2), 6, IDS_UNINSTALL_IN_CONTROL_PANEL},
+        {"8.1", Reported(6, 2), 6, IDS_UNINSTALL_IN_CONTROL_PANEL},
+        {"10", Reported(6, 2), 10, IDS_UNINSTALL_IN_SETTINGS},
+        {"11", Reported(6, 2), 10, IDS_UNINSTALL_IN_SETTINGS},
+        {"own version unknown", Reported(6, 2), 0, IDS_UNINSTALL_IN_CONTROL_PANEL},
+        // A system that reported its own version would get the link again.
+        {"10 reporting 10.0", Reported(10, 0), 10, 0},
+        {"8.1 reporting 6.3", Reported(6, 3), 6, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        EXPECT_EQ(c.stringId, UninstallHintStringId(c.reported, c.systemMajor));
+    }
+    OSVERSIONINFOW nine = Reported(4, 90);
+    nine.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    EXPECT_EQ(0, UninstallHintStringId(nine, 4));
+}
+
+TEST(UninstallHint, TheTextsNameThePlaceInGerman) {
+    struct Case {
+        int id;
+        const wchar_t* text;
+    } cases[] = {
+        {IDS_UNINSTALL_IN_CONTROL_PANEL,
+         L"Glimmora deinstallieren?\n\nGehen Sie zu \"Systemsteuerung->Programme und Features\" und "
+         L"deinstallieren Sie \"Glimmora\"."},
+        {IDS_UNINSTALL_IN_SETTINGS,
+         L"Glimmora deinstallieren?\n\nGehen Sie zu \"Einstellungen->Apps\" und deinstallieren Sie "
+         L"\"Glimmora\"."},
+    };
+    for (const auto& c : cases) {
+        wchar_t text[260] = {};
+        LoadResourceString(c.id, text, 260);
+        EXPECT_STREQ(c.text, text) << c.id;
+    }
+}
+
+TEST(UninstallHint, TheSystemsOwnVersionIsReadBeyondWhatItReports) {
+    OSVERSIONINFOW reported = {};
+    reported.dwOSVersionInfoSize = sizeof(reported);
+    ASSERT_TRUE(GetVersionExW(&reported));
+    DWORD own = SystemMajorVersion();
+    EXPECT_GE(own, reported.dwMajorVersion);
+    EXPECT_GE(own, 5u);
+}
+}  // namespace

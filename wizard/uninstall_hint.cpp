@@ -1,0 +1,30 @@
+#include "wizard/uninstall_hint.h"
+
+#include "res/resource_ids.h"
+#include "shell/windows_version.h"
+
+namespace {
+constexpr DWORD kFirstSettingsAppsMajor = 10;
+typedef LONG(WINAPI* RtlGetVersionFn)(OSVERSIONINFOW*);
+}  // namespace
+
+int UninstallHintStringId(const OSVERSIONINFOW& reported, DWORD systemMajorVersion) {
+    if (!IsReportedNt62(reported)) return 0;
+    return systemMajorVersion >= kFirstSettingsAppsMajor ? IDS_UNINSTALL_IN_SETTINGS
+                                                         : IDS_UNINSTALL_IN_CONTROL_PANEL;
+}
+
+DWORD SystemMajorVersion() {
+    // ntdll is in every process; its version call is not subject to the
+    // compatibility rules of GetVersionExW.
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    RtlGetVersionFn getVersion =
+        ntdll ? reinterpret_cast<RtlGetVersionFn>(
+                    reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+              : nullptr;
+    if (!getVersion) return 0;
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (getVersion(&version) != 0) return 0;
+    return version.dwMajorVersion;
+}
