@@ -65,6 +65,9 @@ class Bench:
         self.env = dict(os.environ, WINEPREFIX=self.prefix, HOME=self.home)
         self.counter = 0
         self.holder = None
+        self.server_pid = None
+        self.compare = None
+        self.only = None
 
     # --- Wine ----------------------------------------------------------------
     def wine(self, *args, check=True):
@@ -89,6 +92,7 @@ class Bench:
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         self.wine("cmd", "/c", "exit")
+        self.server_pid = find_server(self.prefix)
         self.set_menu_builder(False)
 
     def stop_prefix(self):
@@ -130,7 +134,9 @@ class Bench:
         args = [self.program("launch"), mode, windows_path(result)]
         if title:
             args.append(title)
+        server_before = server_cpu_ms(self.server_pid)
         self.wine(*(args + command), check=False)
+        server_after = server_cpu_ms(self.server_pid)
         fields = {}
         if os.path.exists(result):
             with open(result) as f:
@@ -139,6 +145,8 @@ class Bench:
                         key, _, value = item.partition("=")
                         fields[key] = float(value) if value.replace(".", "").isdigit() else value
             os.unlink(result)
+        if server_before is not None and server_after is not None:
+            fields["server_cpu_ms"] = server_after - server_before
         return fields
 
     def learn_registry_changes(self, baseline, after):
@@ -239,10 +247,47 @@ class Bench:
         problems += ["reset left: %s" % line for line in diff(baseline, after_second_reset)]
         delta_ours, delta_peer = delta(baseline, after_ours), delta(baseline, after_peer)
         problems += ["ours/NSIS: %s" % line for line in diff(delta_ours, delta_peer)]
+        if self.compare:
+            base = self.launch("run", [self.compare] + SILENT_OPTIONS)
+            after_base = self.snapshot()
+            self.reset()
+            if base.get("exit") != 0:
+                problems.append("exit code of the compared setup: %s" % base.get("exit"))
+            problems += ["ours/compared: %s" % line for line in diff(delta_ours, delta(baseline, after_base))]
         counts = {"files": sum(1 for k, v in delta_ours.items() if k[:2] == ("file", "bench") and v != "folder"),
                   "links": sum(1 for k in delta_ours if k[0] == "file" and k[2].endswith(".lnk")),
                   "registry values": sum(1 for k in delta_ours if k[0] == "value")}
         return problems, counts
+
+
+def find_server(prefix):
+    """The pid of the wineserver of prefix (None when it cannot be found)."""
+    wanted = ("WINEPREFIX=" + prefix).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"wineserver" not in f.read().split(b"\0")[0]:
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if wanted in f.read().split(b"\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def server_cpu_ms(pid):
+    """CPU time (user and system) that the wineserver has used so far: the
+    registry, file and window requests of every program in the prefix,
+    measured in work done rather than in time waited for a busy machine."""
+    if not pid:
+        return None
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def delta(before, after):
@@ -320,7 +365,7 @@ def commands_of(bench):
     setup = [bench.setup] + SILENT_OPTIONS
     nsis = [bench.nsis, "/S", "/D=" + TARGET]
     bare = [bench.program("bare")]
-    return [
+    commands = [
         Command("ours_silent", "run", setup, "elapsed_ms"),
         Command("nsis_silent", "run", nsis, "elapsed_ms"),
         Command("ours_silent_stock", "run", setup, "elapsed_ms", menu_builder=True),
@@ -338,6 +383,9 @@ def commands_of(bench):
         Command("ours_first_page", "window", [bench.setup], "elapsed_ms", title=TITLE),
         Command("nsis_first_page", "window", [bench.nsis], "elapsed_ms", title=TITLE),
     ]
+    if bench.compare:
+        commands.append(Command("base_silent", "run", [bench.compare] + SILENT_OPTIONS, "elapsed_ms"))
+    return [c for c in commands if not bench.only or c.name in bench.only]
 
 
 def run_rounds(bench, rounds):
@@ -347,6 +395,7 @@ def run_rounds(bench, rounds):
     phase = os.path.join(bench.work, "phase.txt")
     samples = {c.name: [] for c in commands}
     process_ms = {c.name: [] for c in commands}
+    server_ms = {c.name: [] for c in commands}
     failures = []
     loads = []
     for r in range(-2, rounds):  # two rounds of warm-up
@@ -371,11 +420,12 @@ def run_rounds(bench, rounds):
             elif r >= 0:
                 samples[c.name].append(fields[c.field])
                 process_ms[c.name].append(fields.get("elapsed_ms"))
+                server_ms[c.name].append(fields.get("server_cpu_ms"))
         loads.append(float(load_average().split()[0]))
         print("round %d of %d done" % (r + 1, rounds), flush=True)
     bench.set_menu_builder(False)
     bench.reset()
-    return samples, process_ms, failures, loads
+    return samples, process_ms, server_ms, failures, loads
 
 
 def sizes(bench):
@@ -409,7 +459,7 @@ def paired_ratio(a, b):
     return statistics.median(ratios) if ratios else None
 
 
-def report(stats, samples, size, problems, counts, facts):
+def report(stats, samples, size, problems, counts, facts, server_ms):
     ms = lambda name: fmt(stats.get(name), 1.0, 1)  # noqa: E731
     mb = lambda name: fmt(stats.get(name), 1024.0 * 1024.0, 2)  # noqa: E731
 
@@ -457,6 +507,12 @@ def report(stats, samples, size, problems, counts, facts):
         "| First page shown, NSIS (ms) | %s |" % ms("nsis_first_page"),
         "| **First page ours / NSIS** (target ≤ 1.0) | %s |" % ratio("ours_first_page", "nsis_first_page"),
     ]
+    if stats.get("base_silent"):
+        lines += ["| Silent install, compared setup (ms) | %s |" % ms("base_silent"),
+                  "| Ours / compared setup | %s |" % ratio("ours_silent", "base_silent")]
+    lines += ["| Wineserver CPU during %s (ms) | %s |" % (name, fmt(summary([v for v in values if v is not None]), 1.0, 1))
+              for name, values in server_ms.items() if name.endswith("silent") and any(v is not None for v in values)]
+    lines = [line for line in lines if "n/a" not in line or not line.startswith("|")]
     return "\n".join(lines) + "\n"
 
 
@@ -470,8 +526,14 @@ def main():
     parser.add_argument("--tree", required=True)
     parser.add_argument("--bench", required=True)
     parser.add_argument("--rounds", type=int, default=25)
+    parser.add_argument("--commands", help="only these commands (comma-separated names, see commands_of)")
+    parser.add_argument("--compare", metavar="SETUP",
+                        help="another build of the setup, run silently beside ours in every round "
+                             "(command base_silent) and checked to make the same changes")
     args = parser.parse_args()
     bench = Bench(os.path.abspath(args.tree), os.path.abspath(args.bench))
+    bench.compare = os.path.abspath(args.compare) if args.compare else None
+    bench.only = set(args.commands.split(",")) if args.commands else None
     facts = {"wine": subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip(),
              "cores": os.cpu_count(), "machine": "%s %s" % (platform.system(), platform.machine()),
              "rounds": args.rounds, "load_start": load_average()}
@@ -480,16 +542,17 @@ def main():
         problems, counts = bench.check_equivalence()
         for line in problems:
             print("DIFFERENCE " + line)
-        samples, process_ms, failures, loads = run_rounds(bench, args.rounds)
+        samples, process_ms, server_ms, failures, loads = run_rounds(bench, args.rounds)
         facts["load_rounds"] = "%.2f / %.2f / %.2f" % (min(loads), statistics.median(loads), max(loads))
     finally:
         bench.stop_prefix()
     facts["load_end"] = load_average()
     stats = {name: summary(values) for name, values in samples.items()}
     size = sizes(bench)
-    text = report(stats, samples, size, problems, counts, facts)
+    text = report(stats, samples, size, problems, counts, facts, server_ms)
     with open(os.path.join(bench.bench, "results.json"), "w") as f:
         json.dump({"facts": facts, "stats": stats, "samples": samples, "process_ms": process_ms,
+                   "server_cpu_ms": server_ms,
                    "sizes": size, "differences": problems, "failures": failures, "counts": counts},
                   f, indent=1)
     with open(os.path.join(bench.bench, "results.md"), "w") as f:
