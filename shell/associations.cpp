@@ -83,36 +83,20 @@ void WriteCapabilityEntry(PassKeys& keys, const wchar_t* ext, const wchar_t* pro
         WriteRegistryString(keys.capabilities.get(), valueName, progId);
 }
 
-// RegisterExtension within a pass; writeClass is false when this pass has
-// written the same class (same ProgID, same icon) already.
+// RegisterExtension with the parent keys of the pass.
 void RegisterExtensionInPass(PassKeys& keys, const wchar_t* ext, const wchar_t* progIdSuffix,
                              const wchar_t* openCommand, const wchar_t* iconValue, bool isXp,
-                             bool isVistaOrLater, bool assocAllUsers, bool selected,
-                             bool writeClass) {
+                             bool isVistaOrLater, bool assocAllUsers, bool selected) {
     wchar_t progId[kPathChars];
     if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
 
     PointExtensionAtProgId(keys, ext, progId, isXp, assocAllUsers, selected);
-    if (writeClass) WriteProgIdClass(keys, progIdSuffix, progId, openCommand, iconValue);
+    WriteProgIdClass(keys, progIdSuffix, progId, openCommand, iconValue);
     if (!isVistaOrLater) return;
     WriteCapabilityEntry(keys, ext, progId);
     if (selected) RewriteUserChoice(keys, ext, progId);
 }
 
-// True when an earlier extension of the pass (rows before row, or entries
-// before index in row) has the same ProgID suffix in a row with the same
-// icon, and was registered: its class is then the same, value for value.
-bool ClassWrittenBefore(const bool* processedRows, int row, int index) {
-    const FormatRow& format = FormatTable[row];
-    const wchar_t* suffix = format.extensions[index].progIdSuffix;
-    for (int r = 0; r <= row; ++r) {
-        if (!processedRows[r] || FormatTable[r].iconKind != format.iconKind) continue;
-        int count = r == row ? index : FormatExtensionCount(FormatTable[r]);
-        for (int i = 0; i < count; ++i)
-            if (wcscmp(FormatTable[r].extensions[i].progIdSuffix, suffix) == 0) return true;
-    }
-    return false;
-}
 }  // namespace
 
 bool FormatProgId(const wchar_t* progIdSuffix, wchar_t* out, size_t outChars) {
@@ -151,7 +135,7 @@ void RegisterExtension(const wchar_t* ext, const wchar_t* progIdSuffix, const wc
                        bool selected) {
     PassKeys keys;
     RegisterExtensionInPass(keys, ext, progIdSuffix, openCommand, iconValue, isXp, isVistaOrLater,
-                            assocAllUsers, selected, true);
+                            assocAllUsers, selected);
 }
 
 void AddCapabilityAssociation(const wchar_t* ext, const wchar_t* progIdSuffix) {
@@ -174,21 +158,17 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
                         int confirmed, int associate) {
     if (!confirmed && !osClass.isVistaOrLater) return;
 
-    // Each ProgID class is written once per pass: extensions that share a
-    // suffix (jpg, jpeg, jpe) would write the same three values again.
     PassKeys keys;
-    bool processedRows[FormatRowCount] = {};
     for (int row = 0; row < FormatRowCount; ++row) {
         bool selected = selection && selection[row] != 0;
         if (!osClass.isVistaOrLater && !selected) continue;
         const FormatRow& format = FormatTable[row];
         wchar_t iconValue[kCommandChars];
         if (!FormatIconValue(format.iconKind, viewerExePath, iconValue, kCommandChars)) continue;
-        processedRows[row] = true;
         for (int i = 0; i < FormatExtensionCount(format); ++i)
             RegisterExtensionInPass(keys, format.extensions[i].ext, format.extensions[i].progIdSuffix,
                                     openCommand, iconValue, osClass.isXp, osClass.isVistaOrLater,
-                                    assocAllUsers != 0, selected, !ClassWrittenBefore(processedRows, row, i));
+                                    assocAllUsers != 0, selected);
     }
 
     if (!associate) return;
