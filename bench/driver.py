@@ -3,15 +3,19 @@
 one Wine prefix with one persistent wineserver. Called by bench/run (which
 builds everything and provides the X display); see bench/RESULTS.md.
 
-    driver.py --tree BUILD_TREE --bench BENCH_DIR [--rounds N]
+    driver.py --tree BUILD_TREE --bench BENCH_DIR [--rounds N] [--payloads LABEL=ZIP,...]
+              [--commands NAME,...] [--compare SETUP]
 
 Steps:
  1. A fresh copy of the tree's template prefix (Windows 10, with the
     "RegisteredApplications" key that Windows 10 has), a persistent server
     and a program that holds the desktop.
- 2. Equivalence check: one silent install by each installer from the same
-    clean state; the changes each made to files, shortcuts and registry
-    must be the same (and the reset must restore the clean state).
+ 2. Copies of our setup and of the extraction programs with each real-size
+    payload as their resource (the NSIS peers of those payloads are built
+    by bench/run). Equivalence check, for the stand-in and each real-size
+    payload: one silent install by each installer from the same clean
+    state; the changes each made to files, shortcuts and registry must be
+    the same (and the reset must restore the clean state).
  3. Rounds: every command once per round, the order rotated from round to
     round, the state reset before each run (target folder, shortcuts, every
     registry key and value the installers wrote). Wine's menu builder is
@@ -65,6 +69,10 @@ class Bench:
         self.env = dict(os.environ, WINEPREFIX=self.prefix, HOME=self.home)
         self.counter = 0
         self.holder = None
+        self.server_pid = None
+        self.compare = None
+        self.only = None
+        self.payloads = []  # (label, archive) of the real-size payloads
 
     # --- Wine ----------------------------------------------------------------
     def wine(self, *args, check=True):
@@ -89,6 +97,7 @@ class Bench:
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         self.wine("cmd", "/c", "exit")
+        self.server_pid = find_server(self.prefix)
         self.set_menu_builder(False)
 
     def stop_prefix(self):
@@ -110,6 +119,27 @@ class Bench:
     def program(self, name):
         return os.path.join(self.programs, name + ".exe")
 
+    def variant(self, name, label):
+        """Our setup ("setup") or an extraction program with the real-size
+        payload of label as its resource."""
+        return os.path.join(self.work, "variants", "%s-%smb.exe" % (name, label))
+
+    def nsis_variant(self, label):
+        return os.path.join(self.bench, "nsis-%smb" % label, "glimmora-nsis.exe")
+
+    def make_variants(self):
+        """Copies of our setup and of both extraction programs whose resource
+        "ZIP" 1974 is a real-size archive; the rest of each file stays as
+        built."""
+        os.makedirs(os.path.join(self.work, "variants"), exist_ok=True)
+        for label, archive in self.payloads:
+            for name, source in (("setup", self.setup), ("extract_ours", self.program("extract_ours")),
+                                 ("inflate_floor", self.program("inflate_floor"))):
+                target = self.variant(name, label)
+                shutil.copyfile(source, target)
+                self.wine(self.program("replace_resource"), windows_path(target), "ZIP", "1974",
+                          windows_path(archive))
+
     def drive_c(self, *parts):
         return os.path.join(self.prefix, "drive_c", *parts)
 
@@ -130,7 +160,9 @@ class Bench:
         args = [self.program("launch"), mode, windows_path(result)]
         if title:
             args.append(title)
+        server_before = server_cpu_ms(self.server_pid)
         self.wine(*(args + command), check=False)
+        server_after = server_cpu_ms(self.server_pid)
         fields = {}
         if os.path.exists(result):
             with open(result) as f:
@@ -139,6 +171,8 @@ class Bench:
                         key, _, value = item.partition("=")
                         fields[key] = float(value) if value.replace(".", "").isdigit() else value
             os.unlink(result)
+        if server_before is not None and server_after is not None:
+            fields["server_cpu_ms"] = server_after - server_before
         return fields
 
     def learn_registry_changes(self, baseline, after):
@@ -217,17 +251,18 @@ class Bench:
                 fields[name] = value.strip()
         return tuple(sorted(fields.items()))
 
-    def check_equivalence(self):
-        """Both installers, from the same clean state, must make the same
-        changes. Returns a list of the differences (empty when equal)."""
+    def check_equivalence(self, setup, nsis, compare=None):
+        """Both installers (and the compared build of ours), from the same
+        clean state, must make the same changes. Returns a list of the
+        differences (empty when equal) and what ours changed."""
         self.reset()
         baseline = self.snapshot()
-        ours = self.launch("run", [self.setup] + SILENT_OPTIONS)
+        ours = self.launch("run", [setup] + SILENT_OPTIONS)
         after_ours = self.snapshot()
         self.learn_registry_changes(baseline, after_ours)
         self.reset()
         after_reset = self.snapshot()
-        peer = self.launch("run", [self.nsis, "/S", "/D=" + TARGET])
+        peer = self.launch("run", [nsis, "/S", "/D=" + TARGET])
         after_peer = self.snapshot()
         self.learn_registry_changes(baseline, after_peer)
         self.reset()
@@ -239,10 +274,47 @@ class Bench:
         problems += ["reset left: %s" % line for line in diff(baseline, after_second_reset)]
         delta_ours, delta_peer = delta(baseline, after_ours), delta(baseline, after_peer)
         problems += ["ours/NSIS: %s" % line for line in diff(delta_ours, delta_peer)]
+        if compare:
+            base = self.launch("run", [compare] + SILENT_OPTIONS)
+            after_base = self.snapshot()
+            self.reset()
+            if base.get("exit") != 0:
+                problems.append("exit code of the compared setup: %s" % base.get("exit"))
+            problems += ["ours/compared: %s" % line for line in diff(delta_ours, delta(baseline, after_base))]
         counts = {"files": sum(1 for k, v in delta_ours.items() if k[:2] == ("file", "bench") and v != "folder"),
                   "links": sum(1 for k in delta_ours if k[0] == "file" and k[2].endswith(".lnk")),
                   "registry values": sum(1 for k in delta_ours if k[0] == "value")}
         return problems, counts
+
+
+def find_server(prefix):
+    """The pid of the wineserver of prefix (None when it cannot be found)."""
+    wanted = ("WINEPREFIX=" + prefix).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"wineserver" not in f.read().split(b"\0")[0]:
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if wanted in f.read().split(b"\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def server_cpu_ms(pid):
+    """CPU time (user and system) that the wineserver has used so far: the
+    registry, file and window requests of every program in the prefix,
+    measured in work done rather than in time waited for a busy machine."""
+    if not pid:
+        return None
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def delta(before, after):
@@ -320,7 +392,7 @@ def commands_of(bench):
     setup = [bench.setup] + SILENT_OPTIONS
     nsis = [bench.nsis, "/S", "/D=" + TARGET]
     bare = [bench.program("bare")]
-    return [
+    commands = [
         Command("ours_silent", "run", setup, "elapsed_ms"),
         Command("nsis_silent", "run", nsis, "elapsed_ms"),
         Command("ours_silent_stock", "run", setup, "elapsed_ms", menu_builder=True),
@@ -338,6 +410,20 @@ def commands_of(bench):
         Command("ours_first_page", "window", [bench.setup], "elapsed_ms", title=TITLE),
         Command("nsis_first_page", "window", [bench.nsis], "elapsed_ms", title=TITLE),
     ]
+    if bench.compare:
+        commands.append(Command("base_silent", "run", [bench.compare] + SILENT_OPTIONS, "elapsed_ms"))
+    for label, _ in bench.payloads:
+        commands += [
+            Command("ours_silent_%smb" % label, "run", [bench.variant("setup", label)] + SILENT_OPTIONS,
+                    "elapsed_ms"),
+            Command("nsis_silent_%smb" % label, "run", [bench.nsis_variant(label), "/S", "/D=" + TARGET],
+                    "elapsed_ms"),
+            Command("extract_ours_%smb" % label, "run", [bench.variant("extract_ours", label), TARGET, "PHASE"],
+                    "phase_ms", registry=False),
+            Command("inflate_floor_%smb" % label, "run", [bench.variant("inflate_floor", label), TARGET, "PHASE"],
+                    "phase_ms", registry=False),
+        ]
+    return [c for c in commands if not bench.only or c.name in bench.only]
 
 
 def run_rounds(bench, rounds):
@@ -347,6 +433,7 @@ def run_rounds(bench, rounds):
     phase = os.path.join(bench.work, "phase.txt")
     samples = {c.name: [] for c in commands}
     process_ms = {c.name: [] for c in commands}
+    server_ms = {c.name: [] for c in commands}
     failures = []
     loads = []
     for r in range(-2, rounds):  # two rounds of warm-up
@@ -371,11 +458,12 @@ def run_rounds(bench, rounds):
             elif r >= 0:
                 samples[c.name].append(fields[c.field])
                 process_ms[c.name].append(fields.get("elapsed_ms"))
+                server_ms[c.name].append(fields.get("server_cpu_ms"))
         loads.append(float(load_average().split()[0]))
         print("round %d of %d done" % (r + 1, rounds), flush=True)
     bench.set_menu_builder(False)
     bench.reset()
-    return samples, process_ms, failures, loads
+    return samples, process_ms, server_ms, failures, loads
 
 
 def sizes(bench):
@@ -409,7 +497,7 @@ def paired_ratio(a, b):
     return statistics.median(ratios) if ratios else None
 
 
-def report(stats, samples, size, problems, counts, facts):
+def report(stats, samples, size, problems, counts, facts, server_ms):
     ms = lambda name: fmt(stats.get(name), 1.0, 1)  # noqa: E731
     mb = lambda name: fmt(stats.get(name), 1024.0 * 1024.0, 2)  # noqa: E731
 
@@ -427,6 +515,12 @@ def report(stats, samples, size, problems, counts, facts):
         "Equivalence check: %s" % ("same changes (%d files, %d links, %d registry values)"
                                    % (counts["files"], counts["links"], counts["registry values"])
                                    if not problems else "%d DIFFERENCES (see results.json)" % len(problems)),
+    ] + ["Equivalence check, %s MB payload: %s" % (label, "same changes (%d files, %d links, %d registry values)"
+                                                    % tuple(counts[label + "mb"][k] for k in
+                                                            ("files", "links", "registry values"))
+                                                    if not any(p.startswith(label + " MB") for p in problems)
+                                                    else "DIFFERENCES")
+         for label in bench_payloads(counts)] + [
         "",
         "| Figure | Value |",
         "|---|---|",
@@ -457,7 +551,39 @@ def report(stats, samples, size, problems, counts, facts):
         "| First page shown, NSIS (ms) | %s |" % ms("nsis_first_page"),
         "| **First page ours / NSIS** (target ≤ 1.0) | %s |" % ratio("ours_first_page", "nsis_first_page"),
     ]
+    if stats.get("base_silent"):
+        lines += ["| Silent install, compared setup (ms) | %s |" % ms("base_silent"),
+                  "| Ours / compared setup | %s |" % ratio("ours_silent", "base_silent")]
+    lines += ["| Wineserver CPU during %s (ms) | %s |" % (name, fmt(summary([v for v in values if v is not None]), 1.0, 1))
+              for name, values in server_ms.items() if "silent" in name and any(v is not None for v in values)]
+    lines = [line for line in lines if "n/a" not in line or not line.startswith("|")]
+    lines += payload_table(stats, samples, bench_payloads(counts))
     return "\n".join(lines) + "\n"
+
+
+def bench_payloads(counts):
+    """The labels of the real-size payloads that were checked, in order."""
+    return [key[:-2] for key in counts if key.endswith("mb")]  # "6mb" -> "6"
+
+
+def payload_table(stats, samples, labels):
+    """One row per payload: both silent installs and both extractions, with
+    their paired ratios."""
+    def cell(name):
+        return "%.1f" % stats[name]["median"] if stats.get(name) else "n/a"
+
+    def paired(a, b):
+        return "%.2f" % paired_ratio(samples[a], samples[b]) if stats.get(a) and stats.get(b) else "n/a"
+    rows = [("0.14 (stand-in)", "")] + [(label, "_%smb" % label) for label in labels]
+    lines = ["", "| Payload, compressed MB | Ours (ms) | NSIS (ms) | **Ours / NSIS** (≤ 0.8) "
+             "| ExtractPayload (ms) | Inflate floor (ms) | **Extraction / floor** |",
+             "|---|---|---|---|---|---|---|"]
+    for title, suffix in rows:
+        names = ["ours_silent", "nsis_silent", "extract_ours", "inflate_floor"]
+        ours, nsis, extract, floor = (n + suffix for n in names)
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            title, cell(ours), cell(nsis), paired(ours, nsis), cell(extract), cell(floor), paired(extract, floor)))
+    return lines + [""]
 
 
 def load_average():
@@ -470,26 +596,43 @@ def main():
     parser.add_argument("--tree", required=True)
     parser.add_argument("--bench", required=True)
     parser.add_argument("--rounds", type=int, default=25)
+    parser.add_argument("--commands", help="only these commands (comma-separated names, see commands_of)")
+    parser.add_argument("--payloads", default="",
+                        help="real-size payload archives: LABEL=ZIP,... (LABEL in compressed MB)")
+    parser.add_argument("--compare", metavar="SETUP",
+                        help="another build of the setup, run silently beside ours in every round "
+                             "(command base_silent) and checked to make the same changes")
     args = parser.parse_args()
     bench = Bench(os.path.abspath(args.tree), os.path.abspath(args.bench))
+    bench.compare = os.path.abspath(args.compare) if args.compare else None
+    bench.only = set(args.commands.split(",")) if args.commands else None
+    bench.payloads = [tuple(item.split("=", 1)) for item in args.payloads.split(",") if item]
     facts = {"wine": subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip(),
              "cores": os.cpu_count(), "machine": "%s %s" % (platform.system(), platform.machine()),
              "rounds": args.rounds, "load_start": load_average()}
     bench.start_prefix()
     try:
-        problems, counts = bench.check_equivalence()
+        bench.make_variants()
+        problems, counts = bench.check_equivalence(bench.setup, bench.nsis, bench.compare)
+        for label, _ in bench.payloads:
+            if bench.only and not any(name.endswith("_%smb" % label) for name in bench.only):
+                continue
+            found, counts["%smb" % label] = bench.check_equivalence(bench.variant("setup", label),
+                                                                    bench.nsis_variant(label))
+            problems += ["%s MB: %s" % (label, line) for line in found]
         for line in problems:
             print("DIFFERENCE " + line)
-        samples, process_ms, failures, loads = run_rounds(bench, args.rounds)
+        samples, process_ms, server_ms, failures, loads = run_rounds(bench, args.rounds)
         facts["load_rounds"] = "%.2f / %.2f / %.2f" % (min(loads), statistics.median(loads), max(loads))
     finally:
         bench.stop_prefix()
     facts["load_end"] = load_average()
     stats = {name: summary(values) for name, values in samples.items()}
     size = sizes(bench)
-    text = report(stats, samples, size, problems, counts, facts)
+    text = report(stats, samples, size, problems, counts, facts, server_ms)
     with open(os.path.join(bench.bench, "results.json"), "w") as f:
         json.dump({"facts": facts, "stats": stats, "samples": samples, "process_ms": process_ms,
+                   "server_cpu_ms": server_ms,
                    "sizes": size, "differences": problems, "failures": failures, "counts": counts},
                   f, indent=1)
     with open(os.path.join(bench.bench, "results.md"), "w") as f:

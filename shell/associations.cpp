@@ -20,51 +20,83 @@ bool IsAlwaysPointedExtension(const wchar_t* ext) {
     return false;
 }
 
+// The keys that the pass writes below for every extension, each had once per
+// pass instead of walking from the root for every value.
+struct PassKeys {
+    PassKey machineClasses{HKEY_LOCAL_MACHINE, kMachineClassesKey};
+    PassKey fileExts{HKEY_CURRENT_USER, kFileExtsKey};
+    // Never created here: without the key the entries are left out.
+    PassKey capabilities{HKEY_LOCAL_MACHINE, kCapabilityFileAssociationsKey, KEY_SET_VALUE};
+};
+
 // Points the extension at the ProgID: per user (and machine-wide on request)
 // on XP, machine-wide elsewhere when the row is chosen or the extension is one
 // of the three that are always pointed at the viewer.
-void PointExtensionAtProgId(const wchar_t* ext, const wchar_t* progId, bool isXp,
+void PointExtensionAtProgId(PassKeys& keys, const wchar_t* ext, const wchar_t* progId, bool isXp,
                             bool assocAllUsers, bool selected) {
-    wchar_t machineKey[kPathChars];
-    bool haveMachineKey = FormatFits(machineKey, kMachineExtensionKeyPattern, ext);
+    wchar_t extensionKey[kPathChars];
+    if (!FormatFits(extensionKey, kExtensionSubKeyPattern, ext)) return;
+    bool machineWide = isXp ? assocAllUsers : (selected || IsAlwaysPointedExtension(ext));
     if (isXp) {
-        wchar_t fileExtsKey[kPathChars];
-        if (FormatFits(fileExtsKey, kFileExtsKeyPattern, ext)) {
-            WriteRegistryDefault(HKEY_CURRENT_USER, fileExtsKey, L"");
+        if (HKEY fileExts = keys.fileExts.get()) {
+            WriteRegistryDefault(fileExts, extensionKey, L"");
             RegistryKey key;
-            OpenRegistryKey(HKEY_CURRENT_USER, fileExtsKey, KEY_ALL_ACCESS, &key);
+            OpenRegistryKey(fileExts, extensionKey, KEY_ALL_ACCESS, &key);
             WriteRegistryString(key, kFileExtsProgIdValue, progId);
         }
-        if (assocAllUsers && haveMachineKey) WriteRegistryDefault(HKEY_LOCAL_MACHINE, machineKey, progId);
-        return;
     }
-    if ((selected || IsAlwaysPointedExtension(ext)) && haveMachineKey)
-        WriteRegistryDefault(HKEY_LOCAL_MACHINE, machineKey, progId);
+    if (!machineWide) return;
+    if (HKEY classes = keys.machineClasses.get()) WriteRegistryDefault(classes, extensionKey, progId);
 }
 
 // The ProgID's class under HKLM: display name, open command, icon.
-void WriteProgIdClass(const wchar_t* progIdSuffix, const wchar_t* progId,
+void WriteProgIdClass(PassKeys& keys, const wchar_t* progIdSuffix, const wchar_t* progId,
                       const wchar_t* openCommand, const wchar_t* iconValue) {
-    wchar_t key[kPathChars];
+    HKEY classes = keys.machineClasses.get();
+    if (!classes) return;
+    // The class key is had once for its three values: the first of them
+    // (its default value) would create it anyway.
+    RegistryKey classKey;
+    CreateRegistryKey(classes, progId, &classKey);
+    if (!classKey) return;
     wchar_t displayName[kPathChars];
-    if (FormatFits(key, kProgIdClassKeyPattern, progId) &&
-        FormatProgIdDisplayName(progIdSuffix, displayName, kPathChars))
-        WriteRegistryDefault(HKEY_LOCAL_MACHINE, key, displayName);
-    if (FormatFits(key, kProgIdOpenCommandKeyPattern, progId))
-        WriteRegistryDefault(HKEY_LOCAL_MACHINE, key, openCommand);
-    if (FormatFits(key, kProgIdDefaultIconKeyPattern, progId))
-        WriteRegistryDefault(HKEY_LOCAL_MACHINE, key, iconValue);
+    if (FormatProgIdDisplayName(progIdSuffix, displayName, kPathChars))
+        WriteRegistryDefault(classKey.get(), nullptr, displayName);
+    WriteRegistryDefault(classKey.get(), kOpenCommandSubKey, openCommand);
+    WriteRegistryDefault(classKey.get(), kDefaultIconSubKey, iconValue);
 }
 
 // Replaces the per-user choice of the extension with the ProgID.
-void RewriteUserChoice(const wchar_t* ext, const wchar_t* progId) {
+void RewriteUserChoice(PassKeys& keys, const wchar_t* ext, const wchar_t* progId) {
     wchar_t userChoiceKey[kPathChars];
-    if (!FormatFits(userChoiceKey, kUserChoiceKeyPattern, ext)) return;
-    RegDeleteKeyW(HKEY_CURRENT_USER, userChoiceKey);  // a missing key is fine
+    HKEY fileExts = keys.fileExts.get();
+    if (!fileExts || !FormatFits(userChoiceKey, kUserChoiceSubKeyPattern, ext)) return;
+    RegDeleteKeyW(fileExts, userChoiceKey);  // a missing key is fine
     RegistryKey key;
-    CreateRegistryKey(HKEY_CURRENT_USER, userChoiceKey, &key);
+    CreateRegistryKey(fileExts, userChoiceKey, &key);
     WriteRegistryString(key, kUserChoiceProgIdValue, progId);
 }
+
+void WriteCapabilityEntry(PassKeys& keys, const wchar_t* ext, const wchar_t* progId) {
+    wchar_t valueName[kPathChars];
+    if (FormatFits(valueName, kCapabilityValuePattern, ext))
+        WriteRegistryString(keys.capabilities.get(), valueName, progId);
+}
+
+// RegisterExtension with the parent keys of the pass.
+void RegisterExtensionInPass(PassKeys& keys, const wchar_t* ext, const wchar_t* progIdSuffix,
+                             const wchar_t* openCommand, const wchar_t* iconValue, bool isXp,
+                             bool isVistaOrLater, bool assocAllUsers, bool selected) {
+    wchar_t progId[kPathChars];
+    if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
+
+    PointExtensionAtProgId(keys, ext, progId, isXp, assocAllUsers, selected);
+    WriteProgIdClass(keys, progIdSuffix, progId, openCommand, iconValue);
+    if (!isVistaOrLater) return;
+    WriteCapabilityEntry(keys, ext, progId);
+    if (selected) RewriteUserChoice(keys, ext, progId);
+}
+
 }  // namespace
 
 bool FormatProgId(const wchar_t* progIdSuffix, wchar_t* out, size_t outChars) {
@@ -101,26 +133,16 @@ bool FormatIconValue(IconKind kind, const wchar_t* viewerExePath, wchar_t* out, 
 void RegisterExtension(const wchar_t* ext, const wchar_t* progIdSuffix, const wchar_t* openCommand,
                        const wchar_t* iconValue, bool isXp, bool isVistaOrLater, bool assocAllUsers,
                        bool selected) {
-    wchar_t progId[kPathChars];
-    if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
-
-    PointExtensionAtProgId(ext, progId, isXp, assocAllUsers, selected);
-    WriteProgIdClass(progIdSuffix, progId, openCommand, iconValue);
-    if (!isVistaOrLater) return;
-    AddCapabilityAssociation(ext, progIdSuffix);
-    if (selected) RewriteUserChoice(ext, progId);
+    PassKeys keys;
+    RegisterExtensionInPass(keys, ext, progIdSuffix, openCommand, iconValue, isXp, isVistaOrLater,
+                            assocAllUsers, selected);
 }
 
 void AddCapabilityAssociation(const wchar_t* ext, const wchar_t* progIdSuffix) {
-    wchar_t valueName[kPathChars];
     wchar_t progId[kPathChars];
-    if (!FormatFits(valueName, kCapabilityValuePattern, ext) ||
-        !FormatProgId(progIdSuffix, progId, kPathChars))
-        return;
-    // Never created here: without the key the entry is left out.
-    RegistryKey key;
-    OpenRegistryKey(HKEY_LOCAL_MACHINE, kCapabilityFileAssociationsKey, KEY_SET_VALUE, &key);
-    WriteRegistryString(key, valueName, progId);
+    if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
+    PassKeys keys;
+    WriteCapabilityEntry(keys, ext, progId);
 }
 
 void DisableAppxOpenWith() {
@@ -136,6 +158,7 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
                         int confirmed, int associate) {
     if (!confirmed && !osClass.isVistaOrLater) return;
 
+    PassKeys keys;
     for (int row = 0; row < FormatRowCount; ++row) {
         bool selected = selection && selection[row] != 0;
         if (!osClass.isVistaOrLater && !selected) continue;
@@ -143,9 +166,9 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
         wchar_t iconValue[kCommandChars];
         if (!FormatIconValue(format.iconKind, viewerExePath, iconValue, kCommandChars)) continue;
         for (int i = 0; i < FormatExtensionCount(format); ++i)
-            RegisterExtension(format.extensions[i].ext, format.extensions[i].progIdSuffix,
-                              openCommand, iconValue, osClass.isXp, osClass.isVistaOrLater,
-                              assocAllUsers != 0, selected);
+            RegisterExtensionInPass(keys, format.extensions[i].ext, format.extensions[i].progIdSuffix,
+                                    openCommand, iconValue, osClass.isXp, osClass.isVistaOrLater,
+                                    assocAllUsers != 0, selected);
     }
 
     if (!associate) return;

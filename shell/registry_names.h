@@ -6,22 +6,33 @@
 #include <windows.h>
 
 // --- File types ------------------------------------------------------------
+// The parent keys that the association pass writes below, and the names
+// relative to them; the full paths that the uninstaller reads are built from
+// the same pieces.
+#define GLIMMORA_MACHINE_CLASSES L"SOFTWARE\\Classes"
+#define GLIMMORA_FILE_EXTS L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts"
+#define GLIMMORA_EXTENSION_SUBKEY L".%s"
+#define GLIMMORA_USER_CHOICE_SUBKEY L".%s\\UserChoice"
+
 // ProgID of a file type: product name, ProgID suffix ("Glimmora.jpg").
 constexpr const wchar_t kProgIdPattern[] = L"%s.%s";
 // Display name of a ProgID class: product name, suffix in upper case.
 constexpr const wchar_t kProgIdDisplayNamePattern[] = L"%s %s File";
-// HKLM: the class of a ProgID, its open command and icon (ProgID).
-constexpr const wchar_t kProgIdClassKeyPattern[] = L"SOFTWARE\\Classes\\%s";
-constexpr const wchar_t kProgIdOpenCommandKeyPattern[] = L"SOFTWARE\\Classes\\%s\\shell\\open\\command";
-constexpr const wchar_t kProgIdDefaultIconKeyPattern[] = L"SOFTWARE\\Classes\\%s\\DefaultIcon";
-// HKLM: the machine-wide extension key (extension without the dot).
-constexpr const wchar_t kMachineExtensionKeyPattern[] = L"SOFTWARE\\Classes\\.%s";
-// HKCU: the per-user extension keys of Explorer (extension).
-constexpr const wchar_t kFileExtsKeyPattern[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.%s";
+// HKLM: the classes key. Below it: the class of a ProgID (named by the ProgID)
+// with its open command and icon, and the machine-wide extension keys
+// (extension without the dot).
+constexpr const wchar_t kMachineClassesKey[] = GLIMMORA_MACHINE_CLASSES;
+constexpr const wchar_t kOpenCommandSubKey[] = L"shell\\open\\command";
+constexpr const wchar_t kDefaultIconSubKey[] = L"DefaultIcon";
+constexpr const wchar_t kExtensionSubKeyPattern[] = GLIMMORA_EXTENSION_SUBKEY;
+constexpr const wchar_t kMachineExtensionKeyPattern[] =
+    GLIMMORA_MACHINE_CLASSES L"\\" GLIMMORA_EXTENSION_SUBKEY;
+// HKCU: Explorer's per-user extension keys (extension), and their UserChoice.
+constexpr const wchar_t kFileExtsKey[] = GLIMMORA_FILE_EXTS;
+constexpr const wchar_t kUserChoiceSubKeyPattern[] = GLIMMORA_USER_CHOICE_SUBKEY;
+constexpr const wchar_t kFileExtsKeyPattern[] = GLIMMORA_FILE_EXTS L"\\" GLIMMORA_EXTENSION_SUBKEY;
 constexpr const wchar_t kFileExtsProgIdValue[] = L"ProgID";
-constexpr const wchar_t kUserChoiceKeyPattern[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.%s\\UserChoice";
+constexpr const wchar_t kUserChoiceKeyPattern[] = GLIMMORA_FILE_EXTS L"\\" GLIMMORA_USER_CHOICE_SUBKEY;
 constexpr const wchar_t kUserChoiceProgIdValue[] = L"Progid";
 // Extensions whose machine-wide key is set on Vista and later even when
 // their row is not chosen (compared without regard to case).

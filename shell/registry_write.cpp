@@ -17,13 +17,26 @@ void CreateRegistryKey(HKEY root, const wchar_t* subKey, RegistryKey* key) {
 }
 
 void WriteRegistryString(const RegistryKey& key, const wchar_t* name, const wchar_t* text) {
+    WriteRegistryString(key.get(), name, text);
+}
+
+void WriteRegistryString(HKEY key, const wchar_t* name, const wchar_t* text) {
     if (!key) return;
     DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
-    RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
 }
 
 void WriteRegistryDword(const RegistryKey& key, const wchar_t* name, DWORD value) {
     if (!key) return;
     RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                    sizeof(value));
+}
+
+HKEY PassKey::get() {
+    if (!tried_) {
+        tried_ = true;
+        if (openAccess_) OpenRegistryKey(root_, subKey_, openAccess_, &key_);
+        else CreateRegistryKey(root_, subKey_, &key_);
+    }
+    return key_.get();
 }

@@ -74,4 +74,21 @@ TEST_F(RegistryWriteTest, AKeyThatCannotBeOpenedHasItsValuesSkipped) {
     OpenRegistryKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\RegisteredApplications", KEY_SET_VALUE, &reopened);
     EXPECT_TRUE(reopened);
 }
+
+TEST_F(RegistryWriteTest, APassKeyIsHadOnlyWhenUsedAndAnOpenOnlyOneIsNeverCreated) {
+    {
+        PassKey unused(HKEY_CURRENT_USER, L"Software\\Explorer\\FileExts");
+        PassKey missing(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Glimmora\\Capabilities", KEY_SET_VALUE);
+        EXPECT_EQ(nullptr, missing.get());
+        WriteRegistryString(missing.get(), L".jpg", L"Glimmora.jpg");
+    }
+    EXPECT_TRUE(RegistrySandbox::SubKeys(HKEY_CURRENT_USER, L"").empty());
+    EXPECT_TRUE(RegistrySandbox::SubKeys(HKEY_LOCAL_MACHINE, L"").empty());
+
+    PassKey classes(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes");
+    ASSERT_NE(nullptr, classes.get());
+    EXPECT_EQ(classes.get(), classes.get());  // had once, kept for the pass
+    WriteRegistryDefault(classes.get(), L".jpg", L"Glimmora.jpg");
+    ExpectStoredText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\.jpg", nullptr, L"Glimmora.jpg");
+}
 }  // namespace
