@@ -2,7 +2,7 @@
 the setup's payload archive.
 
 read_release() collects every problem before anything is built, and gives
-the members in archive order: the designed members in the designed order,
+the members in archive order: the setup's members in their fixed order,
 then the release's other members in the order of their names. Each member
 keeps its content and its time (a folder's file times, or the DOS times of
 the given ZIP). The release's gm_uninstall.exe is dropped: the setup carries
@@ -22,7 +22,7 @@ VIEWER = "glimmora32.exe"
 ICONS_PLUGIN = "Plugins/Icons.dll"
 
 DESIGNED = [name for name, _ in make_payload.MEMBERS]
-# Extra members may not be longer than the longest designed name: the
+# Extra members may not be longer than the longest listed name: the
 # setup's folder length limit is derived from it.
 LONGEST_NAME = max(len(name) for name in DESIGNED)
 
@@ -197,7 +197,7 @@ def add_implied_folders(found, release):
 
 
 def check_names(found, release):
-    """Name problems, two names that Windows takes for one, and designed
+    """Name problems, two names that Windows takes for one, and listed
     members that are missing or of the wrong kind."""
     lowered = {}
     for name in found:
@@ -211,7 +211,7 @@ def check_names(found, release):
             continue
         other = [n for n in found if n.lower().rstrip("/") == name.lower().rstrip("/")]
         hint = " (the release has %r)" % other[0] if other else ""
-        release.problems.append("designed member %r is missing%s" % (name, hint))
+        release.problems.append("listed member %r is missing%s" % (name, hint))
 
 
 def check_programs(found, release):
@@ -225,16 +225,16 @@ def check_programs(found, release):
 
 
 def order_members(found, release):
-    """The designed members in the designed order, then the others by name;
-    extra names longer than the longest designed one are refused."""
+    """The setup's members in their fixed order, then the others by name;
+    extra names longer than the longest listed one are refused."""
     extras = sorted(name for name in found if name not in DESIGNED and name != UNINSTALLER)
     for name in extras:
         if len(name) > LONGEST_NAME:
-            release.problems.append("%r has %d characters; a member may have at most %d (the longest designed "
+            release.problems.append("%r has %d characters; a member may have at most %d (the longest listed "
                                     "name, %s)" % (name, len(name), LONGEST_NAME,
                                                    max(DESIGNED, key=len)))
     if extras:
-        release.warnings.append("members beyond the designed list, unpacked after it: " + ", ".join(extras))
+        release.warnings.append("members beyond the setup's list, unpacked after it: " + ", ".join(extras))
     if UNINSTALLER in found:
         release.warnings.append("the release's %s is replaced by the uninstaller built from uninstall/"
                                 % UNINSTALLER)
@@ -267,5 +267,5 @@ def read_release(path):
     if release.given_order is not None:
         order = [name for name, _, _ in release.members]
         if [n for n in release.given_order if n in order] != [n for n in order if n in release.given_order]:
-            release.changes.append("the members are put into the designed order")
+            release.changes.append("the members are put into the setup's order")
     return release

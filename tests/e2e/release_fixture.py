@@ -2,7 +2,7 @@
 run on it: a folder and a ZIP of the same files, other bytes than the
 stand-ins' (texts of their own, a viewer with another window title, a
 release gm_uninstall.exe that must be replaced), each file with its own
-time, and members beyond the designed list."""
+time, and members beyond the setup's list."""
 import hashlib
 import http.server
 import io

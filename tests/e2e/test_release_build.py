@@ -110,7 +110,7 @@ class ReleaseBuild(harness.ScenarioTest):
         # What the build says: the icons plug-in's version, the extras and
         # the replaced uninstaller as warnings, the table, the digest.
         self.assertIn('Plugins/Icons.dll: version 4.30 (file version 4.3.0.0, company "Korvath Pellum")', output)
-        self.assertIn("warning: members beyond the designed list, unpacked after it: " + ", ".join(fixture.EXTRAS),
+        self.assertIn("warning: members beyond the setup's list, unpacked after it: " + ", ".join(fixture.EXTRAS),
                       output)
         self.assertIn("warning: the release's gm_uninstall.exe is replaced", output)
         self.assertIn("the setup is unsigned", output)
@@ -126,7 +126,7 @@ class ReleaseBuild(harness.ScenarioTest):
         output, setup = self.built("zip")
         self.assertEqual(fixture.sha256(folder_setup), fixture.sha256(setup))
         for change in ("lose their extra fields", "lose their data descriptors", "flagged UTF-8",
-                       "deflated", "folder member Extras/ added", "put into the designed order"):
+                       "deflated", "folder member Extras/ added", "put into the setup's order"):
             self.assertIn(change, output)
         self.assertNotIn("folder member Help/ added", output)
 

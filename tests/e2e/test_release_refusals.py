@@ -71,7 +71,7 @@ class Refusals(unittest.TestCase):
         source = zipfile.ZipFile(io.BytesIO(self.zip_of_release()))
         for info in source.infolist():
             if info.filename == "Plugins/Video.dll":
-                continue                                    # a designed member missing
+                continue                                    # a listed member missing
             data = source.read(info)
             if info.filename == "Plugins/Icons.dll":
                 data = fixture.standin_bytes("PlugIn.dll")   # version 4.56
@@ -92,7 +92,7 @@ class Refusals(unittest.TestCase):
             f.write("ä" * (fixture.NOTES_LIMIT + 1))
         self.refused(
             path,
-            "designed member 'Plugins/Video.dll' is missing",
+            "listed member 'Plugins/Video.dll' is missing",
             "'Extras/locked.txt' is encrypted",
             "'../evil.txt' climbs out of the folder",
             "'/absolute.txt' is an absolute name",
@@ -140,13 +140,13 @@ class Refusals(unittest.TestCase):
             folder,
             "glimmora32.exe is not a Windows GUI program (subsystem 3)",
             "Plugins/Icons.dll has no readable version resource (the setup's keep rule needs its version)",
-            "designed member 'Html/frame.html' is missing",
+            "listed member 'Html/frame.html' is missing",
             "'Plugins/Video.dll' and 'plugins/video.dll' name the same file on Windows",
             "'Extras/a\\\\b.txt' holds a backslash, which Windows takes for a separator",
             "'Extras/link.txt' is neither a file nor a folder (a link or a device)",
-            "'%s' has %d characters; a member may have at most 34 (the longest designed name, "
+            "'%s' has %d characters; a member may have at most 34 (the longest listed name, "
             "Toolbars/gnome-colors-human_48.png)" % (long_name, len(long_name)),
-            # plugins/ itself is a folder member beyond the designed list
+            # plugins/ itself is a folder member beyond the setup's list
             # whose name differs from "Plugins/" only in case
             "'Plugins/' and 'plugins/' name the same file on Windows")
 
