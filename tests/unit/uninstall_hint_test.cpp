@@ -4,17 +4,13 @@
 #include <windows.h>
 
 #include "install/load_string.h"
+#include "reported_version.h"
 #include "res/resource_ids.h"
 #include "wizard/uninstall_hint.h"
 
 namespace {
 OSVERSIONINFOW Reported(DWORD major, DWORD minor) {
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    version.dwMajorVersion = major;
-    version.dwMinorVersion = minor;
-    version.dwPlatformId = VER_PLATFORM_WIN32_NT;
-    return version;
+    return ReportedVersion(VER_PLATFORM_WIN32_NT, major, minor);
 }
 
 TEST(UninstallHint, NamesWhereWindowsListsProgramsWhereTheGroupHasNoUninstallLink) {

@@ -1,17 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "reported_version.h"
 #include "shell/windows_version.h"
 
 namespace {
-OSVERSIONINFOW Version(DWORD platform, DWORD major, DWORD minor) {
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    version.dwPlatformId = platform;
-    version.dwMajorVersion = major;
-    version.dwMinorVersion = minor;
-    return version;
-}
-
 TEST(WindowsVersion, ClassesOfTheReportedVersions) {
     struct Case {
         const char* name;
@@ -32,7 +24,7 @@ TEST(WindowsVersion, ClassesOfTheReportedVersions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OSVERSIONINFOW version = Version(c.platform, c.major, c.minor);
+        OSVERSIONINFOW version = ReportedVersion(c.platform, c.major, c.minor);
         ShellOsClass osClass = ClassifyVersion(version);
         EXPECT_EQ(c.isXp, osClass.isXp);
         EXPECT_EQ(c.isVistaOrLater, osClass.isVistaOrLater);
