@@ -12,6 +12,7 @@
 #include "framework/win_app.h"
 #include "install/current_directory.h"
 #include "payload/leftovers.h"
+#include "payload/memory_archive.h"
 #include "payload/read_cache.h"
 #include "payload/staged_members.h"
 #include "payload/volume_room.h"
@@ -303,6 +304,20 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
     return staged.Commit() ? 0 : kExtractStopped;
 }
 
+namespace {
+// Unpacks an opened archive into targetFolder, which becomes the current
+// directory for the walk.
+int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin) {
+    // A failed run keeps the directory it started in, where its log goes;
+    // after a complete one the target folder stays current.
+    CurrentDirectoryKeeper startDirectory;
+    if (!targetFolder || _wchdir(targetFolder) != 0) return kExtractRefused;
+    int result = ExtractMembers(archive, keepIconsPlugin);
+    if (result == 0) startDirectory.Keep();
+    return result;
+}
+}  // namespace
+
 int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, int keepIconsPlugin) {
     if (!archivePath || !archivePath[0]) return kExtractRefused;
     zlib_filefunc64_def win32Functions;
@@ -311,16 +326,8 @@ int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, 
     FillCachedFileFunctions(&win32Functions, &functions);
     unzFile archive = unzOpen2_64(archivePath, &functions);
     if (!archive) return kExtractRefused;
-    // A failed run keeps the directory it started in, where its log goes;
-    // after a complete one the target folder stays current.
-    CurrentDirectoryKeeper startDirectory;
-    if (!targetFolder || _wchdir(targetFolder) != 0) {
-        unzClose(archive);
-        return kExtractRefused;
-    }
-    int result = ExtractMembers(archive, keepIconsPlugin);
+    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin);
     unzClose(archive);
-    if (result == 0) startDirectory.Keep();
     return result;
 }
 
@@ -334,14 +341,27 @@ int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* 
     DWORD size = SizeofResource(module, found);
     if (!data || size == 0) return kExtractRefused;
 
+    // The archive's copy in the temporary folder is written in full and
+    // stays until the walk ends; the walk itself reads the same bytes where
+    // the resource is mapped.
     RemoveTempCopies(tempFileName);
     wchar_t tempPath[kTempPathChars];
     ScopedHandle file(CreateTempCopy(tempFileName, tempPath));
     if (!file.valid()) return kExtractRefused;
-    bool written = WriteAll(file.get(), data, size);  // straight from the resource
+    bool written = WriteAll(file.get(), data, size);
     written = file.Close() && written;
 
-    int result = written ? ExtractArchiveFile(tempPath, targetFolder, keepIconsPlugin) : kExtractRefused;
+    int result = kExtractRefused;
+    if (written) {
+        MemoryArchive block = {static_cast<const unsigned char*>(data), size};
+        zlib_filefunc64_def functions;
+        FillMemoryFileFunctions(&block, &functions);
+        unzFile archive = unzOpen2_64(tempPath, &functions);
+        if (archive) {
+            result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin);
+            unzClose(archive);
+        }
+    }
     DeleteFileW(tempPath);
     return result;
 }

@@ -41,7 +41,9 @@ class StagedMembers;
 // Writes the resource (id, type) of the program's own module to tempFileName
 // in the temporary folder (or, when that name cannot be created, to a unique
 // name beside it), unpacks it into targetFolder and removes the temporary
-// file again on every outcome. Copies that an interrupted run left in the
+// file again on every outcome. A copy that cannot be written in full stops
+// the run before anything is unpacked; the walk reads the archive where the
+// resource is mapped, while the copy stays in place. Copies that an interrupted run left in the
 // temporary folder are removed first. With keepIconsPlugin exactly 1, a
 // member whose name contains "icons.dll" (any letter case) is passed over.
 // After a complete run targetFolder is the current directory; a failed one

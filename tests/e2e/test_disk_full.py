@@ -10,6 +10,7 @@ import subprocess
 
 import file_state
 import harness
+import patched_setup
 from file_events import FileEvents, nth
 
 FOLDER = "E:\\Glimmora"
@@ -150,6 +151,30 @@ class DiskFull(harness.ScenarioTest):
         self.assertTrue(entry.startswith(b"E:\\Glimmora\\: " + file_state.STRING_7_START), entry)
         self.assertEqual([], file_state.temp_copies(p))
 
+
+    def test_temporary_folder_too_small_for_the_archives_copy(self):
+        # The walk reads the archive where the resource is mapped, yet its
+        # copy in the temporary folder is written in full first: a copy that
+        # does not fit stops the run before anything is unpacked.
+        p = self.prefix("temp-full")
+        drive = TmpfsDrive(self, p, 4096)
+        os.makedirs(drive.unix("E:\\Temp"))
+        p.reg_add(r"HKCU\Environment", "TMP", "E:\\Temp")
+        p.reg_add(r"HKCU\Environment", "TEMP", "E:\\Temp")
+        copy = len(patched_setup.payload_of(harness.SETUP))
+        target = p.unix_path("C:\\Glimmora")
+        drive.leave_free(copy // 2 // PAGE * PAGE)
+        self.assertEqual(7, p.run_setup("/silent", "/folder=C:\\Glimmora"))
+        self.assertFalse(os.path.exists(target))
+        self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))  # no copy left
+        self.assertEqual({}, file_state.registered(p))
+        [entry] = file_state.log_entries(p)
+        self.assertTrue(entry.startswith(b"C:\\Glimmora\\: " + file_state.STRING_7_START), entry)
+
+        drive.leave_free((copy + PAGE - 1) // PAGE * PAGE)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Glimmora"))
+        self.assertEqual([], file_state.missing_or_different(target))
+        self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
 
 if __name__ == "__main__":
     harness.main()
