@@ -117,7 +117,13 @@ class Prefix:
         args = ["reg", "add", key]
         args += ["/v", name] if name is not None else ["/ve"]
         args += ["/t", kind, "/d", str(data), "/f"]
-        assert self.wine(*args) == 0, "reg add %s failed: %s" % (key, self.last_output())
+        # reg.exe in a new prefix was seen failing once without a word; the
+        # same call (it overwrites) gets two more tries.
+        for attempt in range(3):
+            if self.wine(*args) == 0:
+                return
+            time.sleep(0.5)
+        raise AssertionError("reg add %s failed: %s" % (key, self.last_output()))
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f")
