@@ -1,5 +1,9 @@
 #include "uninstall/installed_files.h"
 
+#include <wchar.h>
+#include <windows.h>
+#include <strsafe.h>
+
 #include "install/path_limits.h"
 
 constexpr const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
@@ -56,3 +60,15 @@ constexpr size_t LongestMember(bool folders) {
 }  // namespace
 static_assert(LongestMember(false) == kLongestMemberNameChars, "the target folder's limit counts the longest member");
 static_assert(LongestMember(true) == kLongestMemberFolderChars, "the limit counts the longest member folder");
+
+bool IsFolderMember(const wchar_t* member) {
+    size_t length = wcslen(member);
+    return length > 0 && member[length - 1] == L'/';
+}
+
+bool MemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) {
+    if (FAILED(StringCchPrintfW(out, kUninstallPathChars, L"%s%s", folder, member))) return false;
+    for (wchar_t* p = out; *p; ++p)
+        if (*p == L'/') *p = L'\\';
+    return true;
+}

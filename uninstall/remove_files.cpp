@@ -10,20 +10,6 @@
 #include "uninstall/installed_files.h"
 
 namespace {
-// folder + member name with "/" turned into "\" (kUninstallPathChars); false
-// when it does not fit.
-bool MemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) {
-    if (FAILED(StringCchPrintfW(out, kUninstallPathChars, L"%s%s", folder, member))) return false;
-    for (wchar_t* p = out; *p; ++p)
-        if (*p == L'/') *p = L'\\';
-    return true;
-}
-
-bool IsFolderMember(const wchar_t* member) {
-    size_t len = wcslen(member);
-    return len > 0 && member[len - 1] == L'/';
-}
-
 bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 // True when folder holds nothing but the file named only.
