@@ -55,3 +55,13 @@ void ComposePathParts(const wchar_t* path, wchar_t* out, size_t outChars, unsign
     if (parts & kPathExtension)
         StringCchCatNW(out, outChars, extStart, static_cast<size_t>(end - extStart));
 }
+
+bool IsExistingFolder(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsExistingFile(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

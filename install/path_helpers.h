@@ -19,3 +19,9 @@ enum PathPart { kPathDrive = 1, kPathDirectory = 2, kPathFileName = 4, kPathExte
 // Writes the chosen parts of a path (drive, directory, file name,
 // extension, by the bits above) into out, never more than outChars.
 void ComposePathParts(const wchar_t* path, wchar_t* out, size_t outChars, unsigned parts);
+
+// Whether path names a folder that exists.
+bool IsExistingFolder(const wchar_t* path);
+
+// Whether path names a file (not a folder) that exists.
+bool IsExistingFile(const wchar_t* path);

@@ -16,8 +16,7 @@ const wchar_t kIniFolderKey[] = L"INI_Folder";
 bool RemoveTempFileIn(const wchar_t* folder) {
     wchar_t path[kLongPathChars];
     if (FAILED(StringCchPrintfW(path, kLongPathChars, L"%s%s", folder, kSettingsTempFileName))) return false;
-    DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (!IsExistingFile(path)) return false;
     DeleteFileW(path);
     return true;
 }

@@ -146,8 +146,7 @@ int EnsureFolder(wchar_t* path, size_t pathChars) {
 
 size_t ExistingFolderPrefix(const wchar_t* folder) {
     size_t length = wcslen(folder);
-    DWORD whole = GetFileAttributesW(folder);
-    if (whole != INVALID_FILE_ATTRIBUTES && (whole & FILE_ATTRIBUTE_DIRECTORY)) return length;
+    if (IsExistingFolder(folder)) return length;
     // A UNC folder's server and share are never levels of the run's own.
     size_t start = 1;
     if (length >= 2 && folder[0] == L'\\' && folder[1] == L'\\') {
@@ -160,8 +159,7 @@ size_t ExistingFolderPrefix(const wchar_t* folder) {
     for (size_t i = start; i < length; ++i) {
         if (folder[i] != L'\\' || i + 1 >= kResolveChars) continue;
         StringCchCopyNW(level, kResolveChars, folder, i);
-        DWORD attributes = GetFileAttributesW(level);
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) break;
+        if (!IsExistingFolder(level)) break;
         existing = i + 1;
     }
     return existing;

@@ -11,6 +11,7 @@
 #include "framework/owners.h"
 #include "framework/win_app.h"
 #include "install/current_directory.h"
+#include "install/path_helpers.h"
 #include "payload/leftovers.h"
 #include "payload/memory_archive.h"
 #include "payload/read_cache.h"
@@ -43,11 +44,6 @@ const wchar_t* LastSeparator(const wchar_t* path) {
 bool IsFolderMember(const char* name) {
     size_t length = strlen(name);
     return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
-}
-
-bool IsFolder(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // With keepIconsPlugin exactly 1, every member whose name contains
@@ -137,9 +133,9 @@ bool MakeFolderMember(const wchar_t* name, StagedMembers* staged) {
     while (length > 0 && IsSeparator(folder[length - 1])) folder[--length] = L'\0';
     if (_wmkdir(folder) == 0)
         staged->NoteFolderMade(folder);
-    else if (!IsFolder(folder))
+    else if (!IsExistingFolder(folder))
         MakeDirectoryPath(folder, staged);  // its parents are missing
-    return IsFolder(folder);
+    return IsExistingFolder(folder);
 }
 
 // Writes count bytes through the system, which reports every short write.

@@ -4,17 +4,13 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "install/path_helpers.h"
 #include "payload/extract_payload.h"
 #include "payload/staged_members.h"
 
 namespace {
 // Absolute member paths of the uninstaller, relative ones of the setup.
 constexpr size_t kLeftoverPathChars = kTempPathChars + kStagedNameChars;
-
-bool IsFile(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The extension's start in a file name (its last "."), or the name's end.
 const wchar_t* ExtensionOf(const wchar_t* name) {
@@ -36,14 +32,14 @@ bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
 
 bool HasStagedLeftovers(const wchar_t* finalPath) {
     wchar_t staged[kLeftoverPathChars], aside[kLeftoverPathChars];
-    return (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsFile(staged)) ||
-           (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsFile(aside));
+    return (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsExistingFile(staged)) ||
+           (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsExistingFile(aside));
 }
 
 bool ResolveStagedLeftovers(const wchar_t* finalPath) {
     bool found = false;
     wchar_t aside[kLeftoverPathChars];
-    if (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsFile(aside)) {
+    if (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsExistingFile(aside)) {
         found = true;
         if (GetFileAttributesW(finalPath) == INVALID_FILE_ATTRIBUTES)
             MoveFileExW(aside, finalPath, 0);
@@ -51,7 +47,7 @@ bool ResolveStagedLeftovers(const wchar_t* finalPath) {
             DeleteFileW(aside);
     }
     wchar_t staged[kLeftoverPathChars];
-    if (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsFile(staged)) {
+    if (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsExistingFile(staged)) {
         found = true;
         DeleteFileW(staged);
     }
@@ -67,7 +63,7 @@ bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, s
 void RemoveTempCopies(const wchar_t* tempFileName) {
     wchar_t path[kTempPathChars];
     if (!BuildTempFilePath(tempFileName, path)) return;
-    if (IsFile(path)) DeleteFileW(path);
+    if (IsExistingFile(path)) DeleteFileW(path);
 
     const wchar_t* extension = ExtensionOf(tempFileName);
     int stem = static_cast<int>(extension - tempFileName);
