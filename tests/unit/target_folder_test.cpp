@@ -9,6 +9,7 @@
 #include "guarded_buffer.h"
 #include "install/path_limits.h"
 #include "install/target_folder.h"
+#include "registry_sandbox.h"
 #include "shell/registry_names.h"
 #include "temp_folder.h"
 
@@ -200,19 +201,16 @@ TEST_F(ResolveTargetFolderTest, TheLimitCountsTheResolvedFolder) {
     EXPECT_TRUE(small.GuardsIntact());
 }
 
-// The registry look-ups, against keys that the fixture writes and removes.
+// The registry look-ups, against keys that the fixture writes in a sandbox
+// of its own: the tests run in parallel processes on one prefix.
 class RegistryLookupTest : public testing::Test {
 protected:
     static constexpr const wchar_t* kKey = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
+    void SetUp() override { ASSERT_TRUE(sandbox_.active()); }
     void SetCommand(const wchar_t* command) {
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueW(HKEY_LOCAL_MACHINE, kKey, REG_SZ, command, 0));
     }
-    void TearDown() override {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\Glimmora\\shell\\open");
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\Glimmora\\shell");
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\Glimmora");
-    }
+    RegistrySandbox sandbox_;
 };
 
 TEST_F(RegistryLookupTest, FindsTheFolderOfARegisteredViewer) {
