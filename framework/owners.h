@@ -75,6 +75,12 @@ public:
 
     HANDLE get() const { return m_handle; }
     bool valid() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
+    // Hands the handle over to the caller, who closes it.
+    HANDLE Release() {
+        HANDLE handle = m_handle;
+        m_handle = nullptr;
+        return handle;
+    }
     // Closes the handle now; false when the system reports a failure.
     bool Close() {
         if (!valid()) return true;

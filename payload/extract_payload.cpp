@@ -12,6 +12,7 @@
 #include "framework/win_app.h"
 #include "install/current_directory.h"
 #include "install/path_helpers.h"
+#include "payload/archive_temp_copy.h"
 #include "payload/leftovers.h"
 #include "payload/memory_archive.h"
 #include "payload/read_cache.h"
@@ -22,8 +23,6 @@ namespace {
 const char kIconsPluginMark[] = "icons.dll";
 // An archive without ZIP64 records holds at most this many members.
 constexpr ZPOS64_T kMaxMembers = 0xFFFF;
-// Unique names tried for the temporary file when its own name is taken.
-constexpr unsigned kUniqueTempNames = 100;
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
@@ -108,21 +107,23 @@ bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGL
     return unzGoToFirstFile(archive) == UNZ_OK;
 }
 
-HANDLE CreateWritableFile(const wchar_t* path) {
-    return CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE CreateWritableFile(const wchar_t* path, DWORD access = GENERIC_WRITE) {
+    return CreateFileW(path, access, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Creates a member's staged file for writing; when that fails and the path
-// has a folder part, creates its folders and tries once more.
+// Creates a member's staged file for writing, and for its rename through
+// the same handle; when that fails and the path has a folder part, creates
+// its folders and tries once more.
 HANDLE CreateMemberFile(const wchar_t* path, StagedMembers* staged) {
-    HANDLE file = CreateWritableFile(path);
+    constexpr DWORD kAccess = GENERIC_WRITE | DELETE;
+    HANDLE file = CreateWritableFile(path, kAccess);
     if (file != INVALID_HANDLE_VALUE) return file;
     const wchar_t* separator = LastSeparator(path);
     if (!separator) return INVALID_HANDLE_VALUE;
     wchar_t folder[kStagedNameChars] = {};
     StringCchCopyNW(folder, kStagedNameChars, path, static_cast<size_t>(separator - path));
     MakeDirectoryPath(folder, staged);
-    return CreateWritableFile(path);
+    return CreateWritableFile(path, kAccess);
 }
 
 // A folder member: made when missing, and a folder afterwards.
@@ -179,29 +180,14 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
     }
     // minizip checks the CRC-32 only of data read up to the stored length.
     ok = unzCloseCurrentFile(archive) == UNZ_OK && ok && total == info.uncompressed_size;
-    // On the open handle: a rename keeps the times.
-    if (ok) SetHandleTimesFromDos(file.get(), info.dosDate);
-    return file.Close() && ok;
+    if (!ok) return false;
+    // On the open handle: a rename keeps the times. The handle stays open
+    // until the file is in place.
+    SetHandleTimesFromDos(file.get(), info.dosDate);
+    staged->HoldOpen(file.Release());
+    return true;
 }
 
-// The temporary file for the archive: tempFileName in the temporary folder,
-// or a unique name beside it when that one cannot be created (a folder of
-// that name, a file held open). path (kTempPathChars) gets its path.
-HANDLE CreateTempCopy(const wchar_t* tempFileName, wchar_t* path) {
-    if (!BuildTempFilePath(tempFileName, path)) return INVALID_HANDLE_VALUE;
-    HANDLE file = CreateWritableFile(path);
-    for (unsigned n = 1; file == INVALID_HANDLE_VALUE && n <= kUniqueTempNames; ++n) {
-        wchar_t unique[kTempPathChars];
-        if (!UniqueTempFileName(tempFileName, n, unique, kTempPathChars) || !BuildTempFilePath(unique, path))
-            return INVALID_HANDLE_VALUE;
-        file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-        if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
-            error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-            return INVALID_HANDLE_VALUE;  // the folder itself refuses: no name will do
-    }
-    return file;
-}
 }  // namespace
 
 int IsSafeMemberName(const wchar_t* name) {
@@ -262,7 +248,7 @@ int BuildTempFilePath(const wchar_t* fileName, wchar_t* out) {
     return fits ? 1 : 0;
 }
 
-int ExtractMembers(unzFile archive, int keepIconsPlugin) {
+int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy) {
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return kExtractRefused;
     if (global.number_entry == 0) return 0;
@@ -297,18 +283,20 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin) {
         }
         if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return kExtractStopped;
     }
+    if (copy && !copy->Finish()) return kExtractRefused;
     return staged.Commit() ? 0 : kExtractStopped;
 }
 
 namespace {
 // Unpacks an opened archive into targetFolder, which becomes the current
 // directory for the walk.
-int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin) {
+int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin,
+                         ArchiveTempCopy* copy = nullptr) {
     // A failed run keeps the directory it started in, where its log goes;
     // after a complete one the target folder stays current.
     CurrentDirectoryKeeper startDirectory;
     if (!targetFolder || _wchdir(targetFolder) != 0) return kExtractRefused;
-    int result = ExtractMembers(archive, keepIconsPlugin);
+    int result = ExtractMembers(archive, keepIconsPlugin, copy);
     if (result == 0) startDirectory.Keep();
     return result;
 }
@@ -337,27 +325,21 @@ int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* 
     DWORD size = SizeofResource(module, found);
     if (!data || size == 0) return kExtractRefused;
 
-    // The archive's copy in the temporary folder is written in full and
-    // stays until the walk ends; the walk itself reads the same bytes where
-    // the resource is mapped.
+    // The archive's copy in the temporary folder is written while the walk
+    // stages the members from the same bytes where the resource is mapped;
+    // nothing is put in place before the copy is complete, and it stays
+    // until the walk ends.
     RemoveTempCopies(tempFileName);
-    wchar_t tempPath[kTempPathChars];
-    ScopedHandle file(CreateTempCopy(tempFileName, tempPath));
-    if (!file.valid()) return kExtractRefused;
-    bool written = WriteAll(file.get(), data, size);
-    written = file.Close() && written;
+    ArchiveTempCopy copy(tempFileName, data, size);
+    if (!copy.created()) return kExtractRefused;
 
-    int result = kExtractRefused;
-    if (written) {
-        MemoryArchive block = {static_cast<const unsigned char*>(data), size};
-        zlib_filefunc64_def functions;
-        FillMemoryFileFunctions(&block, &functions);
-        unzFile archive = unzOpen2_64(tempPath, &functions);
-        if (archive) {
-            result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin);
-            unzClose(archive);
-        }
-    }
-    DeleteFileW(tempPath);
-    return result;
+    MemoryArchive block = {static_cast<const unsigned char*>(data), size};
+    zlib_filefunc64_def functions;
+    FillMemoryFileFunctions(&block, &functions);
+    unzFile archive = unzOpen2_64(copy.path(), &functions);
+    if (!archive) return kExtractRefused;
+    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, &copy);
+    unzClose(archive);
+    // An archive without members commits nothing and does not wait.
+    return copy.Finish() ? result : kExtractRefused;
 }

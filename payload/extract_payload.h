@@ -36,14 +36,16 @@ static_assert(sizeof(kSetAsideSuffix) <= sizeof(kStagedSuffix), "the staged name
 // A member's name with either suffix, terminator included.
 constexpr size_t kStagedNameChars = kMemberNameChars + ARRAYSIZE(kStagedSuffix) - 1;
 
+class ArchiveTempCopy;
 class StagedMembers;
 
 // Writes the resource (id, type) of the program's own module to tempFileName
 // in the temporary folder (or, when that name cannot be created, to a unique
 // name beside it), unpacks it into targetFolder and removes the temporary
 // file again on every outcome. A copy that cannot be written in full stops
-// the run before anything is unpacked; the walk reads the archive where the
-// resource is mapped, while the copy stays in place. Copies that an interrupted run left in the
+// the run before anything is put in place; the walk reads the archive where
+// the resource is mapped while the copy is written, and the copy stays in
+// place until the walk ends. Copies that an interrupted run left in the
 // temporary folder are removed first. With keepIconsPlugin exactly 1, a
 // member whose name contains "icons.dll" (any letter case) is passed over.
 // After a complete run targetFolder is the current directory; a failed one
@@ -57,8 +59,9 @@ int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, 
 
 // The member walk over an open archive, relative to the current directory:
 // puts back or removes what an interrupted run left beside the members,
-// checks the room on the volume, stages every member and commits them.
-int ExtractMembers(unzFile archive, int keepIconsPlugin);
+// checks the room on the volume, stages every member and commits them;
+// with copy, only once the archive's temporary copy is complete.
+int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy = nullptr);
 
 // Creates every folder of a relative path ("/" or "\" separated), level by
 // level, and notes each folder it made in made (optional). Failures are not

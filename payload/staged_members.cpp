@@ -6,10 +6,12 @@
 
 #include "install/replace_file.h"
 #include "payload/extract_payload.h"
+#include "payload/open_file_rename.h"
 
 struct StagedMembers::File {
     size_t nameOffset;
     ULONGLONG size;
+    HANDLE handle;  // the staged file while it is held open, else null
     bool setAside;  // the former file waits under its set-aside name
     bool placed;    // the staged file has the final name
 };
@@ -45,9 +47,17 @@ bool StagedMembers::AddFile(const wchar_t* finalName, ULONGLONG size) {
     size_t chars = wcslen(finalName) + 1;
     if (m_fileCount == m_fileCapacity || chars > m_nameCapacity - m_nameUsed) return false;
     memcpy(m_names.as<wchar_t>() + m_nameUsed, finalName, chars * sizeof(wchar_t));
-    files()[m_fileCount++] = File{m_nameUsed, size, false, false};
+    files()[m_fileCount++] = File{m_nameUsed, size, nullptr, false, false};
     m_nameUsed += chars;
     return true;
+}
+
+void StagedMembers::HoldOpen(HANDLE file) {
+    if (m_fileCount == 0 || files()[m_fileCount - 1].handle) {
+        CloseHandle(file);
+        return;
+    }
+    files()[m_fileCount - 1].handle = file;
 }
 
 bool StagedMembers::NoteFolderMade(const wchar_t* folder) {
@@ -87,11 +97,17 @@ bool StagedMembers::Commit() {
             ok = CanBeReplaced(name) && MoveFileExW(name, aside, 0);
             file.setAside = ok;
         }
-        if (ok) ok = file.placed = MoveFileExW(staged, name, 0) != 0;
+        if (ok) ok = file.placed = Rename(&file, staged, name);
         if (!ok) {
             MoveBack(i + 1);
             return false;
         }
+    }
+    // A handle whose closing fails may have lost written data: the run
+    // then fails, with the former files back in place.
+    if (!CloseHeldFiles()) {
+        MoveBack(m_fileCount);
+        return false;
     }
     m_committed = true;
     for (size_t i = 0; i < m_fileCount; ++i) {
@@ -115,13 +131,36 @@ void StagedMembers::MoveBack(size_t count) {
         if (!SuffixedName(name, kStagedSuffix, staged, kStagedNameChars) ||
             !SuffixedName(name, kSetAsideSuffix, aside, kStagedNameChars))
             continue;
-        if (file.placed && MoveFileExW(name, staged, 0)) file.placed = false;
+        if (file.placed && Rename(&file, name, staged)) file.placed = false;
         if (file.setAside && !file.placed && MoveFileExW(aside, name, 0)) file.setAside = false;
     }
 }
 
+// Through the held handle where there is one; else, or when the system
+// refuses that, by name with the file closed.
+bool StagedMembers::Rename(File* file, const wchar_t* from, const wchar_t* to) {
+    if (file->handle && RenameOpenFile(file->handle, to)) return true;
+    if (file->handle) {
+        CloseHandle(file->handle);
+        file->handle = nullptr;
+    }
+    return MoveFileExW(from, to, 0) != 0;
+}
+
+bool StagedMembers::CloseHeldFiles() {
+    bool closed = true;
+    for (size_t i = 0; i < m_fileCount; ++i) {
+        File& file = files()[i];
+        if (!file.handle) continue;
+        closed = CloseHandle(file.handle) && closed;
+        file.handle = nullptr;
+    }
+    return closed;
+}
+
 void StagedMembers::Discard() {
     if (!ready()) return;
+    CloseHeldFiles();
     for (size_t i = 0; i < m_fileCount; ++i) {
         wchar_t staged[kStagedNameChars];
         if (SuffixedName(NameOf(files()[i]), kStagedSuffix, staged, kStagedNameChars)) DeleteFileW(staged);

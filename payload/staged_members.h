@@ -30,6 +30,11 @@ public:
     // that the staged file must have.
     bool AddFile(const wchar_t* finalName, ULONGLONG size);
 
+    // Keeps the staged file of the member added last open until it is in
+    // place: the file was opened with DELETE access, and is renamed through
+    // this handle. The object closes it.
+    void HoldOpen(HANDLE file);
+
     // Remembers a folder that the walk has just created.
     bool NoteFolderMade(const wchar_t* folder);
 
@@ -47,6 +52,8 @@ private:
     File* files() const { return m_files.as<File>(); }
     const wchar_t* NameOf(const File& file) const;
     bool SizesOnDiskMatch() const;
+    bool Rename(File* file, const wchar_t* from, const wchar_t* to);
+    bool CloseHeldFiles();
     void MoveBack(size_t placed);
     void Discard();
 

@@ -153,9 +153,10 @@ class DiskFull(harness.ScenarioTest):
 
 
     def test_temporary_folder_too_small_for_the_archives_copy(self):
-        # The walk reads the archive where the resource is mapped, yet its
-        # copy in the temporary folder is written in full first: a copy that
-        # does not fit stops the run before anything is unpacked.
+        # The walk reads the archive where the resource is mapped while its
+        # copy in the temporary folder is written: a copy that does not fit
+        # stops the run before anything is put in place, on a first
+        # installation and over an earlier one.
         p = self.prefix("temp-full")
         drive = TmpfsDrive(self, p, 4096)
         os.makedirs(drive.unix("E:\\Temp"))
@@ -175,6 +176,18 @@ class DiskFull(harness.ScenarioTest):
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Glimmora"))
         self.assertEqual([], file_state.missing_or_different(target))
         self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
+
+        # Over that installation, with older files in it.
+        viewer = os.path.join(target, "glimmora32.exe")
+        with open(viewer, "wb") as f:
+            f.write(b"an older viewer")
+        os.utime(viewer, (1000000000, 1000000000))
+        before = file_state.snapshot(target)
+        drive.leave_free(copy // 2 // PAGE * PAGE)
+        self.assertEqual(7, p.run_setup("/silent", "/folder=C:\\Glimmora"))
+        self.assertEqual(before, file_state.snapshot(target))
+        self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
+        self.assertEqual(2, len(file_state.log_entries(p)))
 
 if __name__ == "__main__":
     harness.main()
