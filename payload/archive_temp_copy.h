@@ -1,8 +1,8 @@
 // The archive's copy in the temporary folder. The file is created at once;
-// its bytes are written on a thread of their own while the members are
-// staged from the resource, and the run waits for them before anything is
-// put in place, so that a copy that cannot be written still stops the run
-// with nothing replaced.
+// the bytes of a large archive are written on a thread of their own while
+// the members are staged from the resource, and the run waits for them
+// before anything is put in place, so that a copy that cannot be written
+// still stops the run with nothing replaced.
 #pragma once
 #include <windows.h>
 
@@ -11,8 +11,9 @@
 class ArchiveTempCopy {
 public:
     // Creates tempFileName in the temporary folder (or, when that name
-    // cannot be created, a unique name beside it) and starts writing the
-    // size bytes at data into it; data must stay valid for the object's life.
+    // cannot be created, a unique name beside it) and writes the size bytes
+    // at data into it, or starts writing them; data must stay valid for the
+    // object's life.
     ArchiveTempCopy(const wchar_t* tempFileName, const void* data, DWORD size);
     // Waits for the writing and removes the file.
     ~ArchiveTempCopy();

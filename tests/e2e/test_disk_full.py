@@ -3,10 +3,12 @@ place with the archive's bytes and exits 0, or exits 7 with a log entry and
 leaves the drive as it was, an earlier installation byte for byte, and
 registers nothing. The drive is a small tmpfs mounted as drive E:, swept
 around the room that the staged files need."""
+import io
 import os
 import shutil
 import signal
 import subprocess
+import zipfile
 
 import file_state
 import harness
@@ -188,6 +190,42 @@ class DiskFull(harness.ScenarioTest):
         self.assertEqual(before, file_state.snapshot(target))
         self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
         self.assertEqual(2, len(file_state.log_entries(p)))
+
+    def test_temporary_folder_too_small_for_a_large_archives_copy(self):
+        # A large archive's copy is written while the members are staged:
+        # its failure, too, stops the run with nothing put in place.
+        p = self.prefix("temp-full-large")
+        archive = io.BytesIO(patched_setup.payload_of(harness.SETUP))
+        with zipfile.ZipFile(archive, "a", zipfile.ZIP_DEFLATED) as z:
+            info = zipfile.ZipInfo("Plugins/Large.dll", date_time=(2020, 10, 20, 10, 59, 22))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, os.urandom(3 << 20))
+        large = patched_setup.make_setup(p, "large", archive.getvalue())
+        copy = len(archive.getvalue())
+        drive = TmpfsDrive(self, p, 8192)
+        os.makedirs(drive.unix("E:\\Temp"))
+        p.reg_add(r"HKCU\Environment", "TMP", "E:\\Temp")
+        p.reg_add(r"HKCU\Environment", "TEMP", "E:\\Temp")
+        target = p.unix_path("C:\\Glimmora")
+
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Glimmora", setup=large))
+        self.assertEqual([], file_state.missing_or_different(target))
+        self.assertEqual(os.path.getsize(os.path.join(target, "Plugins", "Large.dll")), 3 << 20)
+        self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
+
+        viewer = os.path.join(target, "glimmora32.exe")
+        with open(viewer, "wb") as f:
+            f.write(b"an older viewer")
+        before = file_state.snapshot(target)
+        registry = file_state.registered(p)
+        for free in (PAGE * 4, copy // 2 // PAGE * PAGE, copy // PAGE * PAGE - PAGE):
+            with self.subTest(free=free):
+                drive.leave_free(free)
+                self.assertEqual(7, p.run_setup("/silent", "/folder=C:\\Glimmora", setup=large))
+                self.assertEqual(before, file_state.snapshot(target))
+                self.assertEqual({"Temp": "folder"}, file_state.snapshot(drive.path))
+                self.assertEqual(registry, file_state.registered(p))
+
 
 if __name__ == "__main__":
     harness.main()
