@@ -86,6 +86,7 @@ struct MemberPlan {
 bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
                     MemberPlan* plan) {
     if (count > kMaxMembers) return false;
+    LeftoverFolders leftovers;
     for (ZPOS64_T i = 0; i < count; ++i) {
         unz_file_info64 info;
         char name[kMemberNameBytes];
@@ -96,7 +97,7 @@ bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGL
             ++plan->folderCount;
             plan->folderChars += static_cast<size_t>(p - wideName) + 1;
         }
-        if (!IsFolderMember(name)) ResolveStagedLeftovers(wideName);
+        if (!IsFolderMember(name) && leftovers.MayHold(wideName)) ResolveStagedLeftovers(wideName);
         if (!IsFolderMember(name) && !IsHeldBack(name, keepIconsPlugin)) {
             ++plan->fileCount;
             plan->nameChars += wcslen(wideName) + 1;

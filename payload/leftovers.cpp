@@ -9,8 +9,8 @@
 #include "payload/staged_members.h"
 
 namespace {
-// Absolute member paths of the uninstaller, relative ones of the setup.
-constexpr size_t kLeftoverPathChars = kTempPathChars + kStagedNameChars;
+// Matches both suffixes, kStagedSuffix and kSetAsideSuffix.
+constexpr wchar_t kLeftoverPattern[] = L"*.gm_*";
 
 // The extension's start in a file name (its last "."), or the name's end.
 const wchar_t* ExtensionOf(const wchar_t* name) {
@@ -29,6 +29,34 @@ bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
     return p > digits && _wcsicmp(p, extension) == 0;
 }
 }  // namespace
+
+bool LeftoverFolders::MayHold(const wchar_t* finalPath) {
+    const wchar_t* separator = nullptr;
+    for (const wchar_t* p = finalPath; *p; ++p)
+        if (*p == L'\\' || *p == L'/') separator = p;
+    size_t folderChars = separator ? static_cast<size_t>(separator - finalPath) + 1 : 0;
+    if (folderChars + ARRAYSIZE(kLeftoverPattern) > kLeftoverPathChars) return true;
+    if (m_known && wcslen(m_folder) == folderChars && wcsncmp(m_folder, finalPath, folderChars) == 0)
+        return m_any;
+
+    wchar_t pattern[kLeftoverPathChars];
+    StringCchCopyNW(pattern, kLeftoverPathChars, finalPath, folderChars);
+    StringCchCopyW(m_folder, kLeftoverPathChars, pattern);
+    StringCchCatW(pattern, kLeftoverPathChars, kLeftoverPattern);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        m_any = true;
+    } else {
+        // A folder that cannot be searched for another reason is asked
+        // member by member.
+        DWORD error = GetLastError();
+        m_any = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    m_known = true;
+    return m_any;
+}
 
 bool HasStagedLeftovers(const wchar_t* finalPath) {
     wchar_t staged[kLeftoverPathChars], aside[kLeftoverPathChars];

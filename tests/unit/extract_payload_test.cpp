@@ -9,6 +9,7 @@
 #include "file_bytes.h"
 #include "framework/win_app.h"
 #include "payload/extract_payload.h"
+#include "payload/leftovers.h"
 #include "temp_folder.h"
 #include "zip_writer.h"
 
@@ -282,6 +283,36 @@ TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
     EXPECT_EQ("new kept", ReadBytes(In("kept.txt")));
     ExpectOld("Icons.dll", "installed plug-in, set aside");
     EXPECT_EQ(0, CountStagedFiles(target_));
+}
+
+// The folder check that spares members the two queries for leftovers
+// answers "none" only where there are none.
+TEST_F(ExtractTest, AFolderIsPassedOverOnlyWhenItHoldsNoLeftover) {
+    SetCurrentDirectoryW(target_.c_str());
+    CreateDirectoryW(In("clean").c_str(), nullptr);
+    PutOld("clean/a.dll", "an installed file");
+    PutOld("clean/a.dll.bak", "a file of the user's");
+    CreateDirectoryW(In("part").c_str(), nullptr);
+    PutOld("part/b.dll.gm_part", "half of a staged file");
+    CreateDirectoryW(In("old").c_str(), nullptr);
+    PutOld("old/c.dll.gm_old", "set aside");
+    const struct {
+        const wchar_t* member;
+        bool mayHold;
+    } cases[] = {
+        {L"top.txt", false},         {L"clean/a.dll", false}, {L"clean\\b.dll", false},
+        {L"missing/a.dll", false},   {L"part/b.dll", true},   {L"part/other.dll", true},
+        {L"old/c.dll", true},        {L"clean/a.dll", false}, {L"part\\b.dll", true},
+    };
+    LeftoverFolders folders;  // one object: folders asked again come from memory
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.member, c.member + wcslen(c.member)));
+        EXPECT_EQ(c.mayHold, folders.MayHold(c.member));
+        EXPECT_EQ(c.mayHold, LeftoverFolders().MayHold(c.member));
+    }
+    PutOld("top.txt.gm_old", "set aside");
+    EXPECT_TRUE(LeftoverFolders().MayHold(L"top.txt"));
+    EXPECT_TRUE(LeftoverFolders().MayHold((target_ + L"top.txt").c_str()));
 }
 
 // An installation that a damaged archive meets stays exactly as it was:
