@@ -69,9 +69,20 @@ bool PrepareSettingsFolder(const wchar_t* iniFolder, wchar_t* settingsIni) {
     return SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", folder, kSettingsFileName));
 }
 
-// Appends count UTF-16 units to out as little-endian bytes.
-bool WriteUnits(FILE* out, const wchar_t* units, size_t count) {
+// Appends count UTF-16 units to out as little-endian bytes, and counts them
+// in *bytes.
+bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes) {
+    *bytes += count * sizeof(wchar_t);
     return fwrite(units, sizeof(wchar_t), count, out) == count;
+}
+
+// True when the closed file at path has exactly bytes bytes on disk: a run-
+// time library may report a close as successful although its last buffered
+// bytes could not be written (a full disk).
+bool HasSizeOnDisk(const wchar_t* path, ULONGLONG bytes) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+    return ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == bytes;
 }
 }  // namespace
 
@@ -179,7 +190,8 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
     ScopedFile target(_wfopen(tempPath, L"wb"));
     if (!target.get()) return 1;
 
-    bool written = WriteUnits(target.get(), kUnicodeHeader, ARRAYSIZE(kUnicodeHeader) - 1);
+    ULONGLONG bytes = 0;
+    bool written = WriteUnits(target.get(), kUnicodeHeader, ARRAYSIZE(kUnicodeHeader) - 1, &bytes);
 
     // One line, or a piece of kPieceBytes of a longer one, at a time.
     int pieces = 0;
@@ -194,12 +206,12 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
         }
         if (length == 0) break;
         int count = MultiByteToWideChar(CP_ACP, 0, piece, static_cast<int>(length), units, kPieceUnits - 1);
-        written = count > 0 && WriteUnits(target.get(), units, static_cast<size_t>(count));
+        written = count > 0 && WriteUnits(target.get(), units, static_cast<size_t>(count), &bytes);
         ++pieces;
     }
     written = !ferror(source.get()) && written;
     source.Close();
-    written = target.Close() && written;
+    written = target.Close() && written && HasSizeOnDisk(tempPath, bytes);
 
     // A conversion that did not reach the disk in full never replaces the file.
     if (!written) {

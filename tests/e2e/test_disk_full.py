@@ -227,5 +227,29 @@ class DiskFull(harness.ScenarioTest):
                 self.assertEqual(registry, file_state.registered(p))
 
 
+    def test_settings_file_on_a_full_drive(self):
+        # The settings go to a drive where the plain settings file just
+        # fits and its UTF-16 form does not: the plain file stays as it is.
+        p = self.prefix("settings-full")
+        drive = TmpfsDrive(self, p, 4096)
+        drive.leave_free(PAGE)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Glimmora", "/ini=E:\\Settings"))
+        self.assertEqual(["glimmora32.ini"], os.listdir(drive.unix("E:\\Settings")))
+        with open(drive.unix("E:\\Settings\\glimmora32.ini"), "rb") as f:
+            settings = f.read()
+        self.assertIn(b"DLL=DEUTSCH.DLL", settings)
+        self.assertIn(b"Lang=Deutsch", settings)
+        self.assertFalse(settings.startswith(b"\xff\xfe"), settings)
+
+        # With room for both, the file is converted.
+        drive.leave_free(4 * PAGE)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Glimmora", "/ini=E:\\Settings"))
+        self.assertEqual(["glimmora32.ini"], os.listdir(drive.unix("E:\\Settings")))
+        with open(drive.unix("E:\\Settings\\glimmora32.ini"), "rb") as f:
+            converted = f.read()
+        self.assertTrue(converted.startswith(b"\xff\xfe"), converted)
+        self.assertIn("DLL=DEUTSCH.DLL".encode("utf-16-le"), converted)
+
+
 if __name__ == "__main__":
     harness.main()
