@@ -31,6 +31,14 @@ add_executable(payload_uninstaller WIN32
   uninstall/remove_registration.cpp
   uninstall/remove_shortcuts.cpp)
 set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
+# A release's members beyond the setup's own list, for the uninstaller's
+# list (uninstall/installed_files.h): tools/build-release writes them into
+# the release tree before it builds the uninstaller; no other build has any.
+set(INSTALLED_EXTRAS ${CMAKE_BINARY_DIR}/generated/installed_extras.inc)
+if(NOT GLIMMORA_RELEASE_PAYLOAD OR NOT EXISTS ${INSTALLED_EXTRAS})
+  file(CONFIGURE OUTPUT ${INSTALLED_EXTRAS} CONTENT "")
+endif()
+target_include_directories(payload_uninstaller PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_link_options(payload_uninstaller PRIVATE -municode)
 target_link_libraries(payload_uninstaller PRIVATE glimmora_core)
 payload_binary(payload_uninstaller)

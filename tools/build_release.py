@@ -111,6 +111,11 @@ def main():
         return 1
 
     try:
+        # The uninstaller removes the release's extra members too.
+        generated = os.path.join(tree, "generated")
+        os.makedirs(generated, exist_ok=True)
+        make_payload.write_if_changed(os.path.join(generated, "installed_extras.inc"),
+                                      release_payload.uninstaller_extras(release.members).encode("ascii"))
         build(tree, args.arch, "payload_uninstaller")
         uninstaller = uninstaller_bytes(tree, args)
         members = [(name, uninstaller if name == release_payload.UNINSTALLER else data, date_time)

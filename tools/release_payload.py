@@ -250,6 +250,18 @@ def order_members(found, release):
     return members
 
 
+def uninstaller_extras(members):
+    """The release's members beyond the setup's list as lines of a C++ wide
+    string table (installed_extras.inc of the uninstaller's list)."""
+    lines = []
+    for name, _, _ in members:
+        if name in DESIGNED:
+            continue
+        text = "".join(c if " " <= c <= "~" and c not in "\\\"" else "\\u%04x" % ord(c) for c in name)
+        lines.append('    L"%s",\n' % text)
+    return "".join(lines)
+
+
 def read_release(path):
     """Reads and checks the release at path (a folder or a ZIP file)."""
     release = Release()

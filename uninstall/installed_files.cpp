@@ -6,7 +6,7 @@
 
 #include "install/path_limits.h"
 
-constexpr const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
+constexpr const wchar_t* const kInstalledMembers[] = {
     L"Languages/",
     L"Languages/Deutsch.dll",
     L"Plugins/",
@@ -45,7 +45,9 @@ constexpr const wchar_t* const kInstalledMembers[kInstalledMemberCount] = {
     L"Plugins/Metadata.dll",
     L"Html/copy_files.txt",
     L"#readme_zip_users.txt",
+#include "installed_extras.inc"
 };
+const int kInstalledMemberCount = static_cast<int>(ARRAYSIZE(kInstalledMembers));
 
 namespace {
 // The longest file and folder member (folder names with their "/").

@@ -1,10 +1,12 @@
 // The files and folders that an installation unpacks into its folder: the
-// members of the setup's payload archive, in archive order.
+// members of the setup's payload archive, in archive order: the setup's own
+// list, then the extra members of a release (tools/build-release writes
+// them into installed_extras.inc of its build tree; other builds have none).
 #pragma once
 
-constexpr int kInstalledMemberCount = 38;
 // Relative names with "/" separators; folder names end in "/".
-extern const wchar_t* const kInstalledMembers[kInstalledMemberCount];
+extern const wchar_t* const kInstalledMembers[];
+extern const int kInstalledMemberCount;
 
 // Whether a member name is a folder member (it ends in "/").
 bool IsFolderMember(const wchar_t* member);

@@ -32,7 +32,8 @@ bool HoldsOnly(const wchar_t* folder, const wchar_t* only) {
 int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
     int left = 0;
     wchar_t path[kUninstallPathChars];
-    for (const wchar_t* member : kInstalledMembers) {
+    for (int i = 0; i < kInstalledMemberCount; ++i) {
+        const wchar_t* member = kInstalledMembers[i];
         if (IsFolderMember(member) || !MemberPath(folder, member, path)) continue;
         if (runningExe && _wcsicmp(path, runningExe) == 0) continue;
         if (!Exists(path)) continue;

@@ -19,15 +19,15 @@ bool FileMemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) 
 
 bool HasSetupLeftovers(const wchar_t* folder) {
     wchar_t path[kUninstallPathChars];
-    for (const wchar_t* member : kInstalledMembers)
-        if (FileMemberPath(folder, member, path) && HasStagedLeftovers(path)) return true;
+    for (int i = 0; i < kInstalledMemberCount; ++i)
+        if (FileMemberPath(folder, kInstalledMembers[i], path) && HasStagedLeftovers(path)) return true;
     return false;
 }
 
 void RemoveSetupLeftovers(const wchar_t* folder) {
     wchar_t path[kUninstallPathChars];
-    for (const wchar_t* member : kInstalledMembers)
-        if (FileMemberPath(folder, member, path)) ResolveStagedLeftovers(path);
+    for (int i = 0; i < kInstalledMemberCount; ++i)
+        if (FileMemberPath(folder, kInstalledMembers[i], path)) ResolveStagedLeftovers(path);
     RemoveSettingsLeftovers(folder);
     RemoveTempCopies(kPayloadTempFileName);
 }

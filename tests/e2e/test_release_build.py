@@ -147,7 +147,13 @@ class ReleaseBuild(harness.ScenarioTest):
 
     def test_silent_install_puts_exactly_the_release_in_place(self):
         _, setup = self.built("zip")
-        self.install_and_compare(self.prefix("unsigned"), setup, our_uninstaller())
+        p = self.prefix("unsigned")
+        self.install_and_compare(p, setup, our_uninstaller())
+        # Our uninstaller knows the release's extra members too: only the
+        # settings, which a silent removal keeps, stay.
+        self.assertEqual(0, p.wine(FOLDER + "\\gm_uninstall.exe", "/silent"))
+        p.wine("wineboot", "-r")  # deletions scheduled for the next start
+        self.assertEqual({"glimmora32.ini"}, files_below(p.unix_path(FOLDER)))
 
     def test_signed_build_verifies_and_installs(self):
         output, setup = self.built("folder", signed=True)

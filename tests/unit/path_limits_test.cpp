@@ -31,8 +31,8 @@ std::wstring Format(const wchar_t* pattern, const std::wstring& argument) {
 // conversion's temporary file, the group links' targets.
 std::vector<BuiltPath> PathsBelow(const std::wstring& folder) {
     std::vector<BuiltPath> paths;
-    for (const wchar_t* member : kInstalledMembers) {
-        std::wstring path = folder + member;
+    for (int i = 0; i < kInstalledMemberCount; ++i) {
+        std::wstring path = folder + kInstalledMembers[i];
         for (wchar_t& c : path)
             if (c == L'/') c = L'\\';
         if (path.back() == L'\\') {
