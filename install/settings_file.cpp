@@ -121,6 +121,23 @@ int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {
     return 1;
 }
 
+bool ReadSettingsRedirection(const wchar_t* programIni, wchar_t* folder) {
+    folder[0] = L'\0';
+    // Room for a value longer than any folder, to see that it does not fit.
+    constexpr DWORD kValueChars = 2 * kPathChars;
+    wchar_t value[kValueChars] = {};
+    DWORD length = GetPrivateProfileStringW(kOthersSection, kIniFolderKey, L"", value, kValueChars, programIni);
+    if (length == 0 || length >= kValueChars - 1 || !ExpandPercentVariables(value, folder)) return false;
+    TrimSpaces(folder);
+    AppendBackslash(folder);
+    size_t folderLength = wcslen(folder);
+    if (folderLength == 0 || folder[folderLength - 1] != L'\\') {
+        folder[0] = L'\0';
+        return false;
+    }
+    return true;
+}
+
 ToolbarSkin SkinForScreen(int screenHeight, int logPixels) {
     int dpiPercent = logPixels * 100 / 96;
     if (screenHeight >= 1600 || dpiPercent >= 170) return kLargeSkin;

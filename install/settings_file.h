@@ -22,6 +22,13 @@ void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wc
 // never cut into another path.
 int ExpandPercentVariables(const wchar_t* text, wchar_t* out);
 
+// The folder that the settings file beside the program (programIni)
+// redirects the settings to: "INI_Folder" of section "Others", variables
+// expanded, blanks trimmed, with a final backslash, in folder (kPathChars).
+// False, with folder empty, when there is none, or when the value or the
+// folder does not fit: a cut value is never taken for another folder.
+bool ReadSettingsRedirection(const wchar_t* programIni, wchar_t* folder);
+
 struct ToolbarSkin {
     const wchar_t* Skin;  // file in the payload's "Toolbars" folder
     const wchar_t* Size;  // its button size, as written into the settings

@@ -8,10 +8,8 @@
 
 namespace {
 // Room for the settings of an installation that an earlier setup made with a
-// longer folder limit, and for a redirection of any length the profile gives.
+// longer folder limit.
 constexpr size_t kLongPathChars = 2 * kPathChars;
-const wchar_t kOthersSection[] = L"Others";
-const wchar_t kIniFolderKey[] = L"INI_Folder";
 
 bool RemoveTempFileIn(const wchar_t* folder) {
     wchar_t path[kLongPathChars];
@@ -26,11 +24,7 @@ bool RemoveSettingsLeftovers(const wchar_t* folder) {
     bool found = RemoveTempFileIn(folder);
     wchar_t programIni[kLongPathChars];
     if (FAILED(StringCchPrintfW(programIni, kLongPathChars, L"%s%s", folder, kSettingsFileName))) return found;
-    wchar_t redirection[kLongPathChars] = {};
-    GetPrivateProfileStringW(kOthersSection, kIniFolderKey, L"", redirection, kLongPathChars, programIni);
-    wchar_t settingsFolder[kLongPathChars] = {};
-    if (!redirection[0] || !ExpandPercentVariables(redirection, settingsFolder) || !settingsFolder[0]) return found;
-    TrimSpaces(settingsFolder);
-    AppendBackslash(settingsFolder);
+    wchar_t settingsFolder[kPathChars];
+    if (!ReadSettingsRedirection(programIni, settingsFolder)) return found;
     return RemoveTempFileIn(settingsFolder) || found;
 }

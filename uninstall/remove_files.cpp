@@ -50,19 +50,12 @@ int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
 void RemoveSettingsFiles(const wchar_t* folder) {
     wchar_t programIni[kUninstallPathChars];
     if (FAILED(StringCchPrintfW(programIni, kUninstallPathChars, L"%s%s", folder, kSettingsFileName))) return;
-    wchar_t iniFolder[kPathChars] = {};
-    GetPrivateProfileStringW(L"Others", L"INI_Folder", L"", iniFolder, kPathChars, programIni);
-    if (iniFolder[0]) {
-        wchar_t settingsFolder[kPathChars] = {};
-        if (ExpandPercentVariables(iniFolder, settingsFolder) && settingsFolder[0]) {
-            TrimSpaces(settingsFolder);
-            AppendBackslash(settingsFolder);
-            wchar_t settingsIni[kPathChars];
-            if (SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", settingsFolder, kSettingsFileName))) {
-                DeleteFileW(settingsIni);
-                RemoveDirectoryW(settingsFolder);
-            }
-        }
+    wchar_t settingsFolder[kPathChars];
+    wchar_t settingsIni[kPathChars];
+    if (ReadSettingsRedirection(programIni, settingsFolder) &&
+        SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", settingsFolder, kSettingsFileName))) {
+        DeleteFileW(settingsIni);
+        RemoveDirectoryW(settingsFolder);
     }
     DeleteFileW(programIni);
 }

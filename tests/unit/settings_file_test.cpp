@@ -214,6 +214,39 @@ TEST_F(SettingsFileTest, RedirectionThatExpandsToNothingCountsAsNone) {
     }
 }
 
+// The redirection as the uninstaller and the leftovers cleanup read it back.
+TEST_F(SettingsFileTest, TheRedirectionIsReadBackExpandedOrNotAtAll) {
+    ScopedVariable data(L"GM_TEST_DATA", L"D:\\Daten");
+    ScopedVariable empty(L"GM_TEST_EMPTY", L"");
+    ScopedVariable longer(L"GM_TEST_LONG", L"D:\\" + std::wstring(300, L'l'));
+    const std::wstring longest = L"D:\\" + std::wstring(255, L'f');  // 258 characters
+    const struct {
+        std::string file;  // "" for no settings file at all
+        std::wstring folder;  // "" for none
+    } cases[] = {
+        {"", L""},
+        {"[Language]\r\nDLL=DEUTSCH.DLL\r\n", L""},
+        {"[Others]\r\nINI_Folder=\r\n", L""},
+        {"[Others]\r\nINI_Folder=E:\\Glimmora\r\n", L"E:\\Glimmora\\"},
+        {"[Others]\r\nINI_Folder=  %GM_TEST_DATA%\\Glimmora\\  \r\n", L"D:\\Daten\\Glimmora\\"},
+        {"[Others]\r\nINI_Folder=%GM_TEST_EMPTY%\r\n", L""},
+        {"[Others]\r\nINI_Folder=%GM_TEST_LONG%\r\n", L""},
+        {"[Others]\r\nINI_Folder=" + std::string(longest.begin(), longest.end()) + "\r\n", longest + L"\\"},
+        // Too long for a final backslash, or for the value buffer: never cut.
+        {"[Others]\r\nINI_Folder=" + std::string(longest.begin(), longest.end()) + "f\r\n", L""},
+        {"[Others]\r\nINI_Folder=D:\\" + std::string(700, 'v') + "\r\n", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 60));
+        DeleteFileW(programIni_.c_str());
+        if (!c.file.empty()) ASSERT_TRUE(WriteBytes(programIni_, c.file));
+        GuardedBuffer<260> folder(L"stale");
+        EXPECT_EQ(!c.folder.empty(), ReadSettingsRedirection(programIni_.c_str(), folder.text));
+        EXPECT_EQ(c.folder, folder.text);
+        EXPECT_TRUE(folder.GuardsIntact());
+    }
+}
+
 class ConvertTest : public testing::Test {
 protected:
     void SetUp() override { path_ = root_.path() + kSettingsFileName; }
