@@ -13,10 +13,11 @@
 #define IDS_ASSOC_QUESTION       9
 #define IDS_VIEWER_RUNNING       10
 #define IDS_CANNOT_CREATE_TARGET 11
-// The finish page's uninstall instruction where the group has no
+// The finish page's uninstall instruction where there is no group with an
 // uninstall link
 #define IDS_UNINSTALL_IN_CONTROL_PANEL 20
 #define IDS_UNINSTALL_IN_SETTINGS      21
+#define IDS_UNINSTALL_IN_SOFTWARE      22
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974

@@ -11,10 +11,11 @@ namespace {
 constexpr size_t kButtonTextChars = 260;
 constexpr size_t kHintChars = 260;
 
-// Where the start-menu group has no uninstall link, the hint names the
-// place where Windows lists the installed programs instead.
-void ShowUninstallHint(HWND page) {
-    int id = UninstallHintStringId(ReportedWindowsVersion(), SystemMajorVersion());
+// Where there is no start-menu group with an uninstall link, the hint names
+// the place where Windows lists the installed programs instead. groupMade:
+// the run made the group (its box on the welcome page).
+void ShowUninstallHint(HWND page, bool groupMade) {
+    int id = UninstallHintStringId(ReportedWindowsVersion(), SystemMajorVersion(), groupMade);
     if (!id) return;
     wchar_t hint[kHintChars] = {};
     LoadResourceString(id, hint, kHintChars);
@@ -24,7 +25,9 @@ void ShowUninstallHint(HWND page) {
 
 void CWizPropertyPage::FinishSetActive() {
     ApplyHeadingFont(IDC_FINISH_HEADING);
-    ShowUninstallHint(m_hWnd);
+    CPropertyPage* welcome = m_pSheet->GetPage(kWelcomePosition);
+    bool groupMade = welcome && ::IsDlgButtonChecked(welcome->m_hWnd, IDC_START_MENU_GROUP) == BST_CHECKED;
+    ShowUninstallHint(m_hWnd, groupMade);
     CheckDlgButton(IDC_SHOW_FAQ, BST_CHECKED);
     CheckDlgButton(IDC_START_VIEWER, BST_CHECKED);
     wchar_t finishText[kButtonTextChars] = {};

@@ -5,13 +5,17 @@
 
 namespace {
 constexpr DWORD kFirstSettingsAppsMajor = 10;
+constexpr DWORD kFirstVistaMajor = 6;
 typedef LONG(WINAPI* RtlGetVersionFn)(OSVERSIONINFOW*);
 }  // namespace
 
-int UninstallHintStringId(const OSVERSIONINFOW& reported, DWORD systemMajorVersion) {
-    if (!IsReportedNt62(reported)) return 0;
-    return systemMajorVersion >= kFirstSettingsAppsMajor ? IDS_UNINSTALL_IN_SETTINGS
-                                                         : IDS_UNINSTALL_IN_CONTROL_PANEL;
+int UninstallHintStringId(const OSVERSIONINFOW& reported, DWORD systemMajorVersion, bool groupMade) {
+    if (IsReportedNt62(reported))
+        return systemMajorVersion >= kFirstSettingsAppsMajor ? IDS_UNINSTALL_IN_SETTINGS
+                                                             : IDS_UNINSTALL_IN_CONTROL_PANEL;
+    if (groupMade) return 0;
+    bool ntSix = reported.dwPlatformId == VER_PLATFORM_WIN32_NT && reported.dwMajorVersion >= kFirstVistaMajor;
+    return ntSix ? IDS_UNINSTALL_IN_CONTROL_PANEL : IDS_UNINSTALL_IN_SOFTWARE;
 }
 
 DWORD SystemMajorVersion() {

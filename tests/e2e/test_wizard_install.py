@@ -153,6 +153,22 @@ class WizardInstall(harness.ScenarioTest):
         self.finish(w, 1022, 1020)
         return p
 
+    def test_without_the_group_the_hint_names_the_list_of_installed_programs(self):
+        # On XP and 7 the group holds the uninstall link; without the group
+        # the finish page points at the control panel instead.
+        hints = {"winxp": 'Glimmora deinstallieren?\n\nGehen Sie zu "Systemsteuerung->Software" und '
+                          'deinstallieren Sie "Glimmora".',
+                 "win7": UNINSTALL_HINTS["win8"]}
+        for windows, hint in hints.items():
+            with self.subTest(windows=windows):
+                p = self.prefix("no-group-" + windows, windows)
+                w = self.start(p)
+                w.run("click 1012")
+                self.to_ready_page(w)
+                finish = w.query("press next", "no-modal", "wait-page 4 300", "text 1024")
+                self.assertEqual(hint, finish["text 1024"])
+                self.finish(w, 1022, 1020)
+
     def test_chosen_rows_are_associated_after_yes(self):
         p = self.association_run("win10", IDYES)
         self.assertEqual({e.ext for e in extensions_of(CHOSEN_ROWS)} | WIN10_ALWAYS,
