@@ -25,3 +25,6 @@ bool IsExistingFolder(const wchar_t* path);
 
 // Whether path names a file (not a folder) that exists.
 bool IsExistingFile(const wchar_t* path);
+
+// Whether path names a file (not a folder) of exactly bytes bytes on disk.
+bool HasFileSize(const wchar_t* path, unsigned long long bytes);

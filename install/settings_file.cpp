@@ -76,14 +76,6 @@ bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes)
     return fwrite(units, sizeof(wchar_t), count, out) == count;
 }
 
-// True when the closed file at path has exactly bytes bytes on disk: a run-
-// time library may report a close as successful although its last buffered
-// bytes could not be written (a full disk).
-bool HasSizeOnDisk(const wchar_t* path, ULONGLONG bytes) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
-    return ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == bytes;
-}
 }  // namespace
 
 int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {
@@ -228,7 +220,9 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
     }
     written = !ferror(source.get()) && written;
     source.Close();
-    written = target.Close() && written && HasSizeOnDisk(tempPath, bytes);
+    // The run-time library may report a close as successful although its
+    // last buffered bytes could not be written (a full disk).
+    written = target.Close() && written && HasFileSize(tempPath, bytes);
 
     // A conversion that did not reach the disk in full never replaces the file.
     if (!written) {

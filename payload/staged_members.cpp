@@ -4,6 +4,7 @@
 #include <wchar.h>
 #include <strsafe.h>
 
+#include "install/path_helpers.h"
 #include "install/replace_file.h"
 #include "payload/extract_payload.h"
 #include "payload/open_file_rename.h"
@@ -73,12 +74,9 @@ bool StagedMembers::NoteFolderMade(const wchar_t* folder) {
 bool StagedMembers::SizesOnDiskMatch() const {
     for (size_t i = 0; i < m_fileCount; ++i) {
         wchar_t staged[kStagedNameChars];
-        WIN32_FILE_ATTRIBUTE_DATA data;
         if (!SuffixedName(NameOf(files()[i]), kStagedSuffix, staged, kStagedNameChars) ||
-            !GetFileAttributesExW(staged, GetFileExInfoStandard, &data))
+            !HasFileSize(staged, files()[i].size))
             return false;
-        ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size != files()[i].size) return false;
     }
     return true;
 }
