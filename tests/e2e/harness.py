@@ -93,7 +93,14 @@ class Prefix:
         """Runs the setup with the given arguments from cwd (a Linux folder,
         by default the scenario's own "start" folder); returns its exit code."""
         cwd = cwd or self.start_folder()
-        return self.wine(setup or SETUP, *args, cwd=cwd)
+        code = self.wine(setup or SETUP, *args, cwd=cwd)
+        if code == 1 and not self.last_output():
+            # The setup never ends with 1 (0, 5, 7, 10, 11 only); Wine does
+            # when the program did not run at all. Seen once in a full
+            # parallel run: exit 1, no output, no log, nothing made. The
+            # setup gets one more start, and only then.
+            code = self.wine(setup or SETUP, *args, cwd=cwd)
+        return code
 
     def start_folder(self):
         folder = os.path.join(self.root, "start")
