@@ -56,6 +56,13 @@ void ComposePathParts(const wchar_t* path, wchar_t* out, size_t outChars, unsign
         StringCchCatNW(out, outChars, extStart, static_cast<size_t>(end - extStart));
 }
 
+const wchar_t* LastSeparator(const wchar_t* path) {
+    const wchar_t* last = nullptr;
+    for (const wchar_t* p = path; *p; ++p)
+        if (*p == L'/' || *p == L'\\') last = p;
+    return last;
+}
+
 bool IsExistingFolder(const wchar_t* path) {
     DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

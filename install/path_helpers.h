@@ -20,6 +20,9 @@ enum PathPart { kPathDrive = 1, kPathDirectory = 2, kPathFileName = 4, kPathExte
 // extension, by the bits above) into out, never more than outChars.
 void ComposePathParts(const wchar_t* path, wchar_t* out, size_t outChars, unsigned parts);
 
+// The position of the last "/" or "\" of a path, or null.
+const wchar_t* LastSeparator(const wchar_t* path);
+
 // Whether path names a folder that exists.
 bool IsExistingFolder(const wchar_t* path);
 

@@ -75,7 +75,6 @@ bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes)
     *bytes += count * sizeof(wchar_t);
     return fwrite(units, sizeof(wchar_t), count, out) == count;
 }
-
 }  // namespace
 
 int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {

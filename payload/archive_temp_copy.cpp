@@ -60,10 +60,8 @@ DWORD WINAPI ArchiveTempCopy::WriteOnThread(void* self) {
     return 0;
 }
 
-// Every short write is reported by the system.
 bool ArchiveTempCopy::WriteAndClose() {
-    DWORD written = 0;
-    bool ok = WriteFile(m_file, m_data, m_size, &written, nullptr) && written == m_size;
+    bool ok = WriteAll(m_file, m_data, m_size);
     ok = CloseHandle(m_file) && ok;
     m_file = INVALID_HANDLE_VALUE;
     return ok;

@@ -32,14 +32,6 @@ bool IsOnlyDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
     return true;
 }
 
-// The position of the last "/" or "\" of a path, or null.
-const wchar_t* LastSeparator(const wchar_t* path) {
-    const wchar_t* last = nullptr;
-    for (const wchar_t* p = path; *p; ++p)
-        if (IsSeparator(*p)) last = p;
-    return last;
-}
-
 bool IsFolderMember(const char* name) {
     size_t length = strlen(name);
     return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
@@ -140,11 +132,6 @@ bool MakeFolderMember(const wchar_t* name, StagedMembers* staged) {
     return IsExistingFolder(folder);
 }
 
-// Writes count bytes through the system, which reports every short write.
-bool WriteAll(HANDLE file, const void* data, DWORD count) {
-    DWORD written = 0;
-    return WriteFile(file, data, count, &written, nullptr) && written == count;
-}
 
 // Inflates the current file member into its staged file, with the member's
 // times. Returns false when the run must stop: the staged file cannot be
@@ -190,6 +177,11 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
 }
 
 }  // namespace
+
+bool WriteAll(HANDLE file, const void* data, DWORD count) {
+    DWORD written = 0;
+    return WriteFile(file, data, count, &written, nullptr) && written == count;
+}
 
 int IsSafeMemberName(const wchar_t* name) {
     if (!name || !name[0] || IsSeparator(name[0]) || wcschr(name, L':')) return 0;

@@ -76,6 +76,10 @@ void SetFileTimesFromDos(const wchar_t* path, unsigned long dosDateTime);
 // Returns false when the times could not be set.
 bool SetHandleTimesFromDos(HANDLE file, unsigned long dosDateTime);
 
+// Writes count bytes to the open file through the system, which reports
+// every short write; false unless all of them were written.
+bool WriteAll(HANDLE file, const void* data, DWORD count);
+
 // out (kTempPathChars) gets the temporary folder followed by fileName.
 // Returns 0 when the system names no temporary folder or the path does not
 // fit: the file is never written somewhere else.

@@ -31,9 +31,7 @@ bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
 }  // namespace
 
 bool LeftoverFolders::MayHold(const wchar_t* finalPath) {
-    const wchar_t* separator = nullptr;
-    for (const wchar_t* p = finalPath; *p; ++p)
-        if (*p == L'\\' || *p == L'/') separator = p;
+    const wchar_t* separator = LastSeparator(finalPath);
     size_t folderChars = separator ? static_cast<size_t>(separator - finalPath) + 1 : 0;
     if (folderChars + ARRAYSIZE(kLeftoverPattern) > kLeftoverPathChars) return true;
     if (m_known && wcslen(m_folder) == folderChars && wcsncmp(m_folder, finalPath, folderChars) == 0)

@@ -23,8 +23,6 @@ constexpr size_t kLabelChars = 50;
 constexpr UINT kUncheckedImage = 1;
 const int kRunButtons[] = {ID_WIZBACK, ID_WIZNEXT, IDCANCEL};
 
-int Checked(HWND page, int id) { return page && IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
-
 // The welcome page's target folder without surrounding blanks.
 void ReadTargetFolder(HWND welcome, wchar_t* folder) {
     folder[0] = L'\0';

@@ -31,6 +31,8 @@ CWizPropertyPage::CWizPropertyPage()
       m_included(TRUE),
       m_pSheet(nullptr) {}
 
+int Checked(HWND page, int id) { return page && IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
+
 BOOL IsVistaOrLater() {
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);

@@ -67,3 +67,6 @@ private:
 
 // TRUE on Windows Vista and later (platform NT, major version above 5).
 BOOL IsVistaOrLater();
+
+// 1 when the check box id of page (a page window, or null) is checked.
+int Checked(HWND page, int id);
