@@ -18,10 +18,12 @@ compression level, generated images and help files from fixed inputs.
 import argparse
 import codecs
 import hashlib
+import math
 import os
 import re
 import struct
 import sys
+import time
 import zlib
 
 ICONS_PLUGIN_SIZE = 370176
@@ -193,10 +195,25 @@ METHOD_DEFLATED = 8
 ZIP_LIMIT = 0xFFFFFFFF        # sizes and offsets beyond this need ZIP64
 
 
+def dos_time_of(seconds):
+    """The local date and time of a moment (seconds since 1970, UTC, as a
+    file system or a ZIP's exact time field gives it) as a DOS time holds
+    it: cut to whole seconds, an odd second rounded up to the next even one,
+    then read in the local time zone. Info-ZIP's zip rounds the same way
+    when it writes a member's DOS time, so a folder and a ZIP made of it
+    give the same times, with or without the ZIP's exact times."""
+    whole = math.floor(seconds)
+    return time.localtime(whole + whole % 2)[:6]
+
+
 def dos_date_time(date_time):
     """The DOS date and time words of (year, month, day, hour, minute,
-    second); seconds count in steps of two, an odd second is rounded down."""
+    second); seconds count in steps of two, so the second must be even
+    (dos_time_of gives such times)."""
     year, month, day, hour, minute, second = date_time
+    if second % 2:
+        raise ValueError("%04d-%02d-%02d %02d:%02d:%02d has an odd second, which a DOS time cannot hold"
+                         % tuple(date_time))
     return ((year - 1980) << 9 | month << 5 | day, hour << 11 | minute << 5 | second // 2)
 
 
@@ -211,9 +228,9 @@ def archive_bytes(entries):
     order as a plain archive: no comment, no encryption, no data
     descriptors, no ZIP64, no extra fields; folders stored with size 0, files
     deflated at the best level; names with "/" in the ANSI code page (the
-    UTF-8 flag stays clear); DOS times. The same entries give the same bytes.
-    Returns the archive and the (name, size, compressed size, date_time as
-    stored) of each member."""
+    UTF-8 flag stays clear); DOS times, whose seconds must be even. The same
+    entries give the same bytes. Returns the archive and the (name, size,
+    compressed size, date_time) of each member."""
     local = bytearray()
     central = bytearray()
     table = []
@@ -235,7 +252,7 @@ def archive_bytes(entries):
                                   DOS_ATTRIBUTE_FOLDER if folder else DOS_ATTRIBUTE_ARCHIVE, len(local))
                     + raw_name)
         local += b"PK\x03\x04" + common + struct.pack("<H", 0) + raw_name + body
-        table.append((name, size, len(body), date_time[:5] + (date_time[5] // 2 * 2,)))
+        table.append((name, size, len(body), tuple(date_time)))
     if len(entries) > 0xFFFF or len(local) + len(central) >= ZIP_LIMIT:
         raise ValueError("the archive would need ZIP64")
     end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central),

@@ -4,13 +4,16 @@ the setup's payload archive.
 read_release() collects every problem before anything is built, and gives
 the members in archive order: the setup's members in their fixed order,
 then the release's other members in the order of their names. Each member
-keeps its content and its time (a folder's file times, or the DOS times of
-the given ZIP). The release's gm_uninstall.exe is dropped: the setup carries
-the uninstaller of this source tree, which the build puts in its place.
+keeps its content and its time: the modification time of a file or folder,
+or of a ZIP member the exact time of its extended timestamp or NTFS field,
+rounded to a DOS time in one way (make_payload.dos_time_of); a ZIP member
+without an exact time keeps its DOS time. The release's gm_uninstall.exe is
+dropped: the setup carries the uninstaller of this source tree, which the
+build puts in its place.
 """
 import os
 import stat
-import time
+import struct
 import zipfile
 import zlib
 
@@ -85,9 +88,19 @@ def clamp_time(date_time, name, release):
     return date_time
 
 
+def dos_time(seconds, name, release):
+    """The DOS time of a moment given in seconds since 1970 (UTC), within
+    the range of DOS times."""
+    try:
+        date_time = make_payload.dos_time_of(seconds)
+    except (OverflowError, OSError, ValueError):   # beyond what the C library converts
+        date_time = (9999, 12, 31, 23, 59, 58) if seconds > 0 else (1, 1, 1, 0, 0, 0)
+    return clamp_time(date_time, name, release)
+
+
 def read_folder(root, release):
     """{name: (data or None, date_time)} of every file and folder below root,
-    with its modification time in local time."""
+    with its modification time as a DOS time in local time."""
     found = {}
     for base, dirs, files in os.walk(root):
         dirs.sort()
@@ -114,14 +127,84 @@ def read_folder(root, release):
             else:
                 release.problems.append("%r is neither a file nor a folder (a link or a device)" % name)
                 continue
-            found[name] = (data, clamp_time(time.localtime(info.st_mtime)[:6], name, release))
+            found[name] = (data, dos_time(info.st_mtime, name, release))
     return found
 
 
-def local_extra_length(archive_file, info):
-    """The length of the extra field in a member's local header."""
-    archive_file.seek(info.header_offset + 28)
-    return int.from_bytes(archive_file.read(2), "little")
+def local_extra(archive_file, info):
+    """The extra field of a member's local header (empty where the header
+    cannot be read: a damaged archive, refused when the member is read)."""
+    archive_file.seek(info.header_offset)
+    header = archive_file.read(30)
+    if len(header) < 30 or header[:4] != b"PK\x03\x04":
+        return b""
+    name_length, extra_length = struct.unpack_from("<HH", header, 26)
+    archive_file.seek(name_length, os.SEEK_CUR)
+    return archive_file.read(extra_length)
+
+
+EXTENDED_TIMESTAMP = 0x5455   # flags, then modification time (and more) in seconds since 1970
+NTFS_TIMES = 0x000A           # reserved, then tagged blocks; tag 1: modification, access, creation time
+FILETIME_TICKS = 10 ** 7      # 100 ns units
+FILETIME_1970 = 11644473600   # seconds from 1601 to 1970
+
+
+def extra_blocks(extra):
+    """(header id, data) of each block of an extra field; a block that runs
+    past the end is left out."""
+    blocks = []
+    position = 0
+    while position + 4 <= len(extra):
+        kind, length = struct.unpack_from("<HH", extra, position)
+        if position + 4 + length > len(extra):
+            break
+        blocks.append((kind, extra[position + 4:position + 4 + length]))
+        position += 4 + length
+    return blocks
+
+
+def exact_modification_time(extra, dos_year):
+    """The modification time (seconds since 1970, UTC) that an extra field
+    holds in an extended timestamp or an NTFS field, or None. The extended
+    timestamp's 32 bits are read as signed (before 1970) unless the DOS time
+    says that the member is from 2038 or later."""
+    for kind, data in extra_blocks(extra):
+        if kind == EXTENDED_TIMESTAMP and len(data) >= 5 and data[0] & 1:
+            seconds = struct.unpack_from("<I", data, 1)[0]
+            return seconds - (1 << 32) if seconds >= 1 << 31 and dos_year < 2038 else seconds
+        if kind == NTFS_TIMES:
+            for tag, times in extra_blocks(data[4:]):
+                if tag == 1 and len(times) >= 24:
+                    ticks = struct.unpack_from("<Q", times)[0]
+                    return ticks // FILETIME_TICKS - FILETIME_1970
+    return None
+
+
+def zip_member_time(archive_file, info, name, release):
+    """A member's time: its exact time rounded as a folder's are, from the
+    central directory's extra field or else the local header's, or its DOS
+    time where it has none."""
+    for extra in (info.extra, local_extra(archive_file, info)):
+        seconds = exact_modification_time(extra, info.date_time[0])
+        if seconds is not None:
+            return dos_time(seconds, name, release)
+    return clamp_time(info.date_time, name, release)
+
+
+MADE_ON_UNIX = 3   # host system of "version made by"
+
+
+def unix_utf8_name(info):
+    """The name of a member that a Unix tool wrote in UTF-8 without setting
+    the UTF-8 flag (as Info-ZIP's zip does in a UTF-8 locale), or None when
+    the member's name is to be read as it is: zipfile reads such names in
+    code page 437."""
+    if info.flag_bits & 0x800 or info.create_system != MADE_ON_UNIX or info.filename.isascii():
+        return None
+    try:
+        return info.filename.encode("cp437").decode("utf-8")
+    except (UnicodeEncodeError, UnicodeDecodeError):
+        return None
 
 
 def read_zip(path, release):
@@ -134,26 +217,30 @@ def read_zip(path, release):
         release.problems.append("%s is not a readable ZIP file (%s)" % (path, e))
         return {}
     found = {}
-    counts = {"extra": 0, "descriptor": 0, "utf8": 0, "backslash": 0, "method": 0}
+    counts = {"extra": 0, "descriptor": 0, "utf8": 0, "unix_utf8": 0, "backslash": 0, "method": 0}
+    names = []
     with archive, open(path, "rb") as raw:
         if archive.comment:
             release.changes.append("the archive comment is dropped")
         for info in archive.infolist():
-            name = info.filename
+            name = unix_utf8_name(info)
+            counts["unix_utf8"] += name is not None
+            name = name or info.filename
             if "\\" in name:
                 counts["backslash"] += 1
                 name = name.replace("\\", "/")
+            names.append(name)
             if info.flag_bits & 0x1:
                 release.problems.append("%r is encrypted" % name)
                 continue
             if name in found:
                 release.problems.append("%r is in the ZIP more than once" % name)
                 continue
-            counts["extra"] += bool(info.extra) or local_extra_length(raw, info) > 0
+            counts["extra"] += bool(info.extra) or len(local_extra(raw, info)) > 0
             counts["descriptor"] += bool(info.flag_bits & 0x8)
             counts["utf8"] += bool(info.flag_bits & 0x800)
             if is_folder(name):
-                found[name] = (None, clamp_time(info.date_time, name, release))
+                found[name] = (None, zip_member_time(raw, info, name, release))
                 continue
             counts["method"] += info.compress_type != zipfile.ZIP_DEFLATED
             try:
@@ -165,17 +252,17 @@ def read_zip(path, release):
                 release.problems.append("%r has %d bytes, more than an archive without ZIP64 holds"
                                         % (name, len(data)))
                 continue
-            found[name] = (data, clamp_time(info.date_time, name, release))
-        given_order = [name.replace("\\", "/") for name in archive.namelist()]
+            found[name] = (data, zip_member_time(raw, info, name, release))
     texts = {
         "extra": "%d members lose their extra fields (time stamps, ZIP64, Unix owners)",
         "descriptor": "%d members lose their data descriptors (sizes and CRC now in the headers)",
         "utf8": "%d names flagged UTF-8 are written in the ANSI code page",
+        "unix_utf8": "%d names in UTF-8 without the UTF-8 flag (written on Unix) are written in the ANSI code page",
         "backslash": "%d names with \"\\\" are written with \"/\"",
         "method": "%d files stored with another method than deflate are deflated",
     }
     release.changes += [texts[key] % count for key, count in counts.items() if count]
-    release.given_order = given_order
+    release.given_order = names
     return found
 
 
