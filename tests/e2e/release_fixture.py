@@ -1,8 +1,15 @@
 """A small release of the viewer made by the tests, and tools/build-release
 run on it: a folder and a ZIP of the same files, other bytes than the
 stand-ins' (texts of their own, a viewer with another window title, a
-release gm_uninstall.exe that must be replaced), each file with its own
-time, and members beyond the setup's list."""
+release gm_uninstall.exe that must be replaced), each file and folder with
+a time of its own, most on an odd second, and members beyond the setup's
+list.
+
+The time zone is pinned here for every test that uses a release (and for
+the builds and Wine processes they start): a folder's times are read in
+local time, and the setup installs DOS times as local times. The zone has
+no summer time, so that an installed file's time does not depend on the
+season in which the tests run."""
 import hashlib
 import http.server
 import io
@@ -26,6 +33,13 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "product"))
 import archive_form  # noqa: E402
 import make_payload  # noqa: E402
 
+# UTC+1 all year. SUMMER_ZONE is the same in winter and an hour ahead in
+# summer: a ZIP made there has DOS times that differ only for summer times.
+TIME_ZONE = "WAT-1"
+SUMMER_ZONE = "CET-1CEST,M3.5.0,M10.5.0/3"
+os.environ["TZ"] = TIME_ZONE
+time.tzset()
+
 BUILD_RELEASE = os.path.join(SOURCE, "tools", "build-release")
 ARCH = os.environ.get("GLIMMORA_ARCH", "i686")
 # The 32-bit stand-ins of the product tree: a release carries 32-bit programs
@@ -42,14 +56,31 @@ NOTES_LIMIT = 10240 - 2   # the what's new page's buffer less the byte-order mar
 
 
 def member_time(index):
-    """A time of its own for each member, in local time; one of them at an
-    odd second, which a DOS time rounds down."""
-    base = time.mktime((2024, 3, 5, 8, 9, 10, 0, 0, -1))
-    return time.localtime(base + index * 7 * 3600 + index * 62 + (1 if index == 9 else 0))[:6]
+    """A time of its own for each member, in nanoseconds since 1970: every
+    other one on an odd second, some with a fraction of a second, nine days
+    apart, so that they spread over a year, summer time included."""
+    base = (int(time.mktime((2024, 1, 9, 7, 8, 9, 0, 0, -1))) + index * (9 * 86400 + 3 * 3600 + 61))
+    return base * 10 ** 9 + (600000000, 0, 250000000)[index % 3]
 
 
-def dos_time(date_time):
-    return date_time[:5] + (date_time[5] - date_time[5] % 2,)
+def dos_time(nanoseconds):
+    """The DOS time that a file of this modification time gets: whole
+    seconds, an odd second rounded up to the next even one (as Info-ZIP's
+    zip writes it), in local time."""
+    seconds = nanoseconds // 10 ** 9
+    return time.localtime(seconds + seconds % 2)[:6]
+
+
+def in_summer(date_time):
+    """Whether a local time (of TIME_ZONE) falls in SUMMER_ZONE's summer."""
+    seconds = time.mktime(date_time + (0, 0, -1))
+    os.environ["TZ"] = SUMMER_ZONE
+    time.tzset()
+    try:
+        return time.localtime(seconds).tm_isdst > 0
+    finally:
+        os.environ["TZ"] = TIME_ZONE
+        time.tzset()
 
 
 def standin_bytes(name):
@@ -79,6 +110,7 @@ def make_release(folder):
     members = list(make_payload.MEMBERS) + [("Extras/", make_payload.FOLDER),
                                             ("Extras/Lösung.txt", "text"), ("Plugins/Zusatz.dll", "plugin")]
     expected = {}
+    exact = {}
     for index, (name, source) in enumerate(members):
         path = os.path.join(folder, name)
         if source == make_payload.FOLDER:
@@ -88,15 +120,17 @@ def make_release(folder):
         data = file_data(name, source)
         with open(path, "wb") as f:
             f.write(data)
-        stamp = member_time(index)
-        os.utime(path, (time.mktime(stamp + (0, 0, -1)),) * 2)
-        expected[name] = (data, dos_time(stamp))
+        exact[name] = member_time(index)
+        os.utime(path, ns=(exact[name],) * 2)
+        expected[name] = (data, dos_time(exact[name]))
     # A folder takes the time of its newest member, as the build gives a
     # folder that a ZIP leaves out.
     for name in [n for n, source in members if source == make_payload.FOLDER]:
-        newest = max(t for n, (_, t) in expected.items() if n.startswith(name))
-        os.utime(os.path.join(folder, name), (time.mktime(newest + (0, 0, -1)),) * 2)
-        expected[name] = (None, newest)
+        exact[name] = max(t for n, t in exact.items() if n.startswith(name))
+        os.utime(os.path.join(folder, name), ns=(exact[name],) * 2)
+        expected[name] = (None, dos_time(exact[name]))
+    odd = {name for name, t in exact.items() if t // 10 ** 9 % 2}
+    assert any(n.endswith("/") for n in odd) and any(not n.endswith("/") for n in odd), odd
     return expected
 
 
@@ -123,20 +157,27 @@ class Unseekable(io.RawIOBase):
 
 def make_zip(folder, path):
     """The release folder as a ZIP of a common tool's kind: members in
-    reverse order, extended time fields, data descriptors, names flagged
-    UTF-8, some files stored, and only one folder member ("Help/")."""
+    reverse order, data descriptors, names flagged UTF-8, some files stored,
+    only one folder member ("Help/"), DOS times with odd seconds rounded
+    down, and each member's exact time in an extended timestamp (0x5455) or
+    an NTFS field (0x000a), by turns."""
     names = []
     for base, dirs, files in os.walk(folder):
         rel = os.path.relpath(base, folder).replace(os.sep, "/")
         prefix = "" if rel == "." else rel + "/"
         names += [prefix + d + "/" for d in dirs] + [prefix + f for f in files]
     with open(path, "wb") as raw, zipfile.ZipFile(Unseekable(raw), "w") as archive:
-        for name in sorted(names, reverse=True):
+        for index, name in enumerate(sorted(names, reverse=True)):
             if name.endswith("/") and name != "Help/":
                 continue
             full = os.path.join(folder, name)
             info = zipfile.ZipInfo.from_file(full, name)
-            info.extra = struct.pack("<HHBl", 0x5455, 5, 1, int(os.stat(full).st_mtime))
+            nanoseconds = os.stat(full).st_mtime_ns
+            if index % 2:
+                info.extra = struct.pack("<HHBl", 0x5455, 5, 1, nanoseconds // 10 ** 9)
+            else:
+                ticks = nanoseconds // 100 + FILETIME_1970
+                info.extra = struct.pack("<HHIHHQQQ", 0x000A, 32, 0, 1, 24, ticks, ticks, ticks)
             if name.endswith("/"):
                 archive.writestr(info, b"")
                 continue
@@ -147,6 +188,20 @@ def make_zip(folder, path):
     assert all(i.flag_bits & 0x8 for i in check.infolist()), "data descriptors"
     assert all(i.extra for i in check.infolist()), "extra fields"
     assert check.getinfo("Extras/Lösung.txt").flag_bits & 0x800, "UTF-8 name"
+
+
+FILETIME_1970 = 116444736000000000   # 100 ns units from 1601 to 1970
+
+
+def make_info_zip(folder, path, *options, zone=SUMMER_ZONE):
+    """The release folder as Info-ZIP's zip -r makes it (with options) in
+    the time zone zone: every folder a member, the folders' own time stamps
+    kept, names in UTF-8 without the UTF-8 flag, and each member's exact
+    time in an extended timestamp unless -X is given."""
+    if os.path.exists(path):
+        os.remove(path)   # zip would add to it
+    subprocess.run(["zip", "-q", "-r"] + list(options) + [os.path.abspath(path), "."], cwd=folder,
+                   env=dict(os.environ, TZ=zone), check=True, stdin=subprocess.DEVNULL)
 
 
 def build_release(build_root, *args, password=None):

@@ -2,12 +2,16 @@
 ZIP of a common tool's kind: the same setup from both, the archive in the
 setup's form with the release's bytes and times, our uninstaller, the notes,
 a silent installation under Wine that puts exactly those files in place, and
-a signed build that still installs. One release tree serves every case."""
+a signed build that still installs. The release's files and folders have
+times on odd seconds: Info-ZIP's zip -r of it gives the folder's setup byte
+for byte, and zip -r -X (DOS times only) one that differs only in the DOS
+times it holds. One release tree serves every case."""
 import codecs
 import functools
 import io
 import os
 import re
+import struct
 import time
 import zipfile
 
@@ -49,12 +53,33 @@ def release():
     return folder, archive, utf8, utf16, expected, notes
 
 
+INFO_ZIP_OPTIONS = {"info-zip": (), "info-zip-dos": ("-X",)}
+
+
+@functools.lru_cache(maxsize=None)
+def info_zip(kind):
+    """The release as Info-ZIP's zip -r makes it in another time zone than
+    the build's, with exact times ("info-zip") or DOS times only
+    ("info-zip-dos")."""
+    path = os.path.join(ROOT, kind + ".zip")
+    fixture.make_info_zip(release()[0], path, *INFO_ZIP_OPTIONS[kind])
+    return path
+
+
+def info_zip_times(path):
+    """{name: DOS date_time} as the ZIP holds them, names read as UTF-8."""
+    return {info.filename.encode("cp437").decode("utf-8"): info.date_time
+            for info in zipfile.ZipFile(path).infolist()}
+
+
 @functools.lru_cache(maxsize=None)
 def build(kind, signed=False):
-    """(exit code, output, setup path) of a build of the folder or the ZIP."""
+    """(exit code, output, setup path) of a build of the folder, the ZIP or
+    one of the Info-ZIP ZIPs."""
     folder, archive, utf8, utf16, _, _ = release()
     out = os.path.join(ROOT, "out-%s%s" % (kind, "-signed" if signed else ""))
-    args = ["--payload", folder if kind == "folder" else archive, "--notes", utf8 if kind == "folder" else utf16,
+    payload = {"folder": folder, "zip": archive}.get(kind) or info_zip(kind)
+    args = ["--payload", payload, "--notes", utf16 if kind == "zip" else utf8,
             "--out", out, "--arch", fixture.ARCH]
     if not signed:
         status, output = fixture.build_release(BUILD_ROOT, *args)
@@ -71,6 +96,21 @@ def certificate():
     folder = os.path.join(ROOT, "certificate")
     os.makedirs(folder, exist_ok=True)
     return fixture.make_certificate(folder, PASSWORD)
+
+
+def with_dos_times(archive, times):
+    """The archive with each member's DOS time (local and central header)
+    replaced by times[name]."""
+    data = bytearray(archive)
+    members = zipfile.ZipFile(io.BytesIO(archive))
+    central = archive.index(b"PK\x01\x02")
+    for info in members.infolist():
+        year, month, day, hour, minute, second = times[fixture.archive_form.ansi_name(info)]
+        words = struct.pack("<HH", hour << 11 | minute << 5 | second // 2, (year - 1980) << 9 | month << 5 | day)
+        data[info.header_offset + 10:info.header_offset + 14] = words
+        data[central + 12:central + 16] = words
+        central += 46 + sum(struct.unpack_from("<HHH", archive, central + 28))
+    return bytes(data)
 
 
 def our_uninstaller():
@@ -130,9 +170,10 @@ class ReleaseBuild(harness.ScenarioTest):
             self.assertIn(change, output)
         self.assertNotIn("folder member Help/ added", output)
 
-    def install_and_compare(self, p, setup, uninstaller):
+    def install_and_compare(self, p, setup, uninstaller, times=None):
         """A silent installation of setup puts exactly the release's files,
-        bytes and times, and the uninstaller given, into the target folder."""
+        bytes and times (or the given ones), and the uninstaller given, into
+        the target folder."""
         _, _, _, _, expected, _ = release()
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, setup=setup), p.last_output())
         target = p.unix_path(FOLDER)
@@ -143,7 +184,58 @@ class ReleaseBuild(harness.ScenarioTest):
             with self.subTest(name):
                 with open(os.path.join(target, name), "rb") as f:
                     self.assertEqual(uninstaller if name == "gm_uninstall.exe" else data, f.read())
+                date_time = (times or {}).get(name, date_time)
                 self.assertEqual(time.mktime(date_time + (0, 0, -1)), os.stat(os.path.join(target, name)).st_mtime)
+
+    def test_info_zip_with_exact_times_gives_the_folder_setup(self):
+        # Made in another time zone: its DOS times differ from the folder's
+        # in summer, its exact times do not.
+        _, folder_setup = self.built("folder")
+        output, setup = self.built("info-zip")
+        self.assertEqual(fixture.sha256(folder_setup), fixture.sha256(setup))
+        self.assertIn("1 names in UTF-8 without the UTF-8 flag (written on Unix)", output)
+        _, _, _, _, expected, _ = release()
+        stored = info_zip_times(info_zip("info-zip"))
+        self.assertTrue(any(stored[name] != date_time for name, (_, date_time) in expected.items()))
+
+    def test_info_zip_with_dos_times_only_keeps_them(self):
+        _, _, _, _, expected, _ = release()
+        _, folder_setup = self.built("folder")
+        output, setup = self.built("info-zip-dos")
+        stored = info_zip_times(info_zip("info-zip-dos"))
+        self.assertEqual(set(fixture.NAMES), set(stored))
+        # Made with summer time: an hour ahead in summer; in winter the same
+        # DOS times as the folder's, so zip rounds odd seconds as the build
+        # does.
+        summer = set()
+        for name, (_, date_time) in expected.items():
+            with self.subTest(name):
+                if fixture.in_summer(date_time):
+                    summer.add(name)
+                    shifted = time.localtime(time.mktime(date_time + (0, 0, -1)) + 3600)[:6]
+                    self.assertEqual(shifted, stored[name])
+                else:
+                    self.assertEqual(date_time, stored[name])
+        self.assertTrue(summer and summer != set(expected), summer)
+        odd_in_winter = [name for name in set(expected) - summer
+                         if os.stat(os.path.join(release()[0], name)).st_mtime_ns // 10 ** 9 % 2]
+        self.assertTrue(odd_in_winter)
+        # The setup is the folder's but for those DOS times: the same bytes
+        # everywhere else, each member with the time the ZIP holds.
+        with open(folder_setup, "rb") as f:
+            folder_bytes = f.read()
+        with open(setup, "rb") as f:
+            dos_bytes = f.read()
+        folder_archive, _ = fixture.payload_of(folder_setup)
+        dos_archive, _ = fixture.payload_of(setup)
+        self.assertEqual(with_dos_times(folder_archive, stored), dos_archive)
+        self.assertNotEqual(folder_archive, dos_archive)
+        start = folder_bytes.index(folder_archive)
+        self.assertEqual(folder_bytes[:start] + dos_archive + folder_bytes[start + len(folder_archive):], dos_bytes)
+        self.assertIn("1 names in UTF-8 without the UTF-8 flag (written on Unix)", output)
+        # Installed with those times.
+        p = self.prefix("info-zip-dos")
+        self.install_and_compare(p, setup, our_uninstaller(), stored)
 
     def test_silent_install_puts_exactly_the_release_in_place(self):
         _, setup = self.built("zip")
