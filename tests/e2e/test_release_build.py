@@ -15,6 +15,8 @@ import struct
 import time
 import zipfile
 
+import pefile
+
 import harness
 import release_fixture as fixture
 from test_payload_install import files_below
@@ -111,6 +113,12 @@ def with_dos_times(archive, times):
         data[central + 12:central + 16] = words
         central += 46 + sum(struct.unpack_from("<HHH", archive, central + 28))
     return bytes(data)
+
+
+def without_checksum(program):
+    """A program's bytes with its PE checksum cleared."""
+    offset = pefile.PE(data=program, fast_load=True).OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
+    return program[:offset] + bytes(4) + program[offset + 4:]
 
 
 def our_uninstaller():
@@ -231,7 +239,9 @@ class ReleaseBuild(harness.ScenarioTest):
         self.assertEqual(with_dos_times(folder_archive, stored), dos_archive)
         self.assertNotEqual(folder_archive, dos_archive)
         start = folder_bytes.index(folder_archive)
-        self.assertEqual(folder_bytes[:start] + dos_archive + folder_bytes[start + len(folder_archive):], dos_bytes)
+        spliced = folder_bytes[:start] + dos_archive + folder_bytes[start + len(folder_archive):]
+        self.assertEqual(without_checksum(spliced), without_checksum(dos_bytes))
+        self.assertTrue(pefile.PE(data=dos_bytes).verify_checksum())
         self.assertIn("1 names in UTF-8 without the UTF-8 flag (written on Unix)", output)
         # Installed with those times.
         p = self.prefix("info-zip-dos")
