@@ -2,8 +2,8 @@
 run on it: a folder and a ZIP of the same files, other bytes than the
 stand-ins' (texts of their own, a viewer with another window title, a
 release gm_uninstall.exe that must be replaced), each file and folder with
-a time of its own, most on an odd second, and members beyond the setup's
-list.
+a time of its own, every other one on an odd second, and members beyond
+the setup's list.
 
 The time zone is pinned here for every test that uses a release (and for
 the builds and Wine processes they start): a folder's times are read in
@@ -155,6 +155,9 @@ class Unseekable(io.RawIOBase):
         return self.raw.write(data)
 
 
+FILETIME_1970 = 116444736000000000   # 100 ns units from 1601 to 1970
+
+
 def make_zip(folder, path):
     """The release folder as a ZIP of a common tool's kind: members in
     reverse order, data descriptors, names flagged UTF-8, some files stored,
@@ -188,9 +191,6 @@ def make_zip(folder, path):
     assert all(i.flag_bits & 0x8 for i in check.infolist()), "data descriptors"
     assert all(i.extra for i in check.infolist()), "extra fields"
     assert check.getinfo("Extras/Lösung.txt").flag_bits & 0x800, "UTF-8 name"
-
-
-FILETIME_1970 = 116444736000000000   # 100 ns units from 1601 to 1970
 
 
 def make_info_zip(folder, path, *options, zone=SUMMER_ZONE):
