@@ -204,8 +204,9 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
                 if "msgbox" in changes:
                     box = answer.get("msgbox 0", "")
                     if changes["msgbox"] == "browse":
-                        self.assertNotEqual(LEAVE_QUESTION, box)
-                        self.assertIn("Zielverzeichnis", box)
+                        # The shell's folder browser, not a box of the wizard.
+                        self.assertNotEqual(wizard.TITLE, box.split("|")[0], box)
+                        self.assertTrue(box.split("|")[0], box)
                     else:
                         self.assertEqual(changes["msgbox"], box)
                 seen = w.query("page", "no-modal", *["checked %d" % b for b in BOXES[page]])

@@ -341,7 +341,8 @@ void WriteDefault() {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(g_sheet, DM_GETDEFID, 0, 0, SMTO_NORMAL, 10000, &result);
     Write("default %d", HIWORD(result) == DC_HASDEFID ? static_cast<int>(LOWORD(result)) : 0);
-    for (int id : {0x3023, 0x3024, IDCANCEL}) {
+    const int sheetButtons[] = {0x3023, 0x3024, IDCANCEL};
+    for (int id : sheetButtons) {
         HWND button = GetDlgItem(g_sheet, id);
         if (button && (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             Write(" %d", id);
