@@ -178,6 +178,16 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         for windows in ("win7", "win10"):
             self.check_no_association_changed(windows, "msgbox-key escape", "assoc-escape-" + windows)
 
+    def check_one_letter_per_control(self, w, position):
+        """Every text of the page and of the sheet's buttons marks one letter
+        at most, and no letter twice; the table tries each of them."""
+        marked = {k.split()[1]: v.split() for k, v in w.query("access-keys").items()}
+        self.assertEqual({}, {id_: v for id_, v in marked.items() if v[0] != "1"})
+        letters = [v[1] for v in marked.values()]
+        self.assertEqual(sorted(set(letters)), sorted(letters), marked)
+        tried = {letter.upper() for page, letter, _, _ in ACCESS_KEYS if page == position}
+        self.assertEqual(set(letters), tried)
+
     def test_every_access_key_reaches_exactly_its_own_control(self):
         p = self.prefix("access-keys")
         log = wizard.register_fake_browser(p)
@@ -185,7 +195,12 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         w.run("settext 1000 " + FOLDER)
         page = 0
         state = {box: int(w.query("checked %d" % box)["checked %d" % box]) for box in BOXES[0]}
+        looked_at = set()
         for position, letter, reaction, changes in ACCESS_KEYS:
+            if position not in looked_at:
+                looked_at.add(position)
+                with self.subTest(page=position):
+                    self.check_one_letter_per_control(w, position)
             with self.subTest(page=position, key=letter):
                 self.assertEqual(page, position)
                 if "page" in changes or "gone" in changes:

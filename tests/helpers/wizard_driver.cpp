@@ -49,6 +49,12 @@
 //                          typed into it (as "key"); -> msgbox as above
 //   wait-checked ID STATE SECONDS
 //                          wait until a button's check state is STATE
+//   access-keys            -> access-key ID COUNT LETTER, one line for each
+//                          visible control of the page and of the sheet
+//                          whose text marks a letter ("&x"; "&&" is a plain
+//                          "&"; statics with SS_NOPREFIX mark none); COUNT
+//                          is how many letters the text marks, LETTER the
+//                          first one in upper case
 //   default                -> default ID STYLED...  (the sheet's default id,
 //                          DM_GETDEFID, 0 when none; then the ids of the
 //                          sheet's buttons drawn as the default button)
@@ -68,6 +74,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include <wctype.h>
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -335,6 +342,39 @@ void AnswerBox(HWND box, int answer) {
     WaitBoxClosed(box);
 }
 
+// The letters that the window's text marks with "&": how many, and the first.
+int MarkedLetters(HWND window, wchar_t* first) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (_wcsicmp(className, L"Static") == 0 && (style & SS_NOPREFIX)) return 0;
+    wchar_t text[1024] = {};
+    GetText(window, text, 1024);
+    int count = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p != L'&') continue;
+        if (p[1] == L'&') {
+            ++p;
+            continue;
+        }
+        if (!p[1]) break;
+        if (count++ == 0) *first = static_cast<wchar_t>(towupper(p[1]));
+    }
+    return count;
+}
+
+void WriteAccessKeys(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        wchar_t letter[2] = {};
+        int count = MarkedLetters(child, letter);
+        if (count == 0) continue;
+        Write("access-key %d %d ", GetDlgCtrlID(child), count);
+        WriteText(letter);
+        Write("\n");
+    }
+}
+
 // The sheet's default id and the ids of its buttons drawn as default.
 void WriteDefault() {
     Settle();
@@ -534,6 +574,10 @@ void RunCommand(char* line) {
             if (GetTickCount() - start > timeout) Fail("check state not reached");
             Sleep(20);
         }
+    } else if (strcmp(command, "access-keys") == 0) {
+        Settle();
+        WriteAccessKeys(CurrentPage());
+        WriteAccessKeys(g_sheet);
     } else if (strcmp(command, "default") == 0) {
         WriteDefault();
     } else if (strcmp(command, "focus") == 0) {
