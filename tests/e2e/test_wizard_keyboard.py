@@ -25,6 +25,9 @@ BOXES = {0: (1011, 1021, 1012, 1016, 1017), 1: (), 2: (3311,), 3: (1038, 1039), 
 # (a disabled button's) is followed by one that does something: keys are read
 # in order, so the state after the second shows what the first did.
 START = {0: 1000, 1: 1000, 2: 3311, 3: 1039, 4: 1020}
+# A folder whose "&" the ready page's folder line must show as it is, not
+# as a second access key B.
+AMPERSAND_FOLDER = "C:\\Foto&Bild\\Glimmora"
 ACCESS_KEYS = [
     (0, "a", ["wait-checked 1017 1 10"], {1017: 1, 1016: 0}),            # Für &alle Benutzer
     (0, "n", ["wait-checked 1016 1 10"], {1016: 1, 1017: 0}),            # &Nur für den aktuellen ...
@@ -192,7 +195,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         p = self.prefix("access-keys")
         log = wizard.register_fake_browser(p)
         w = self.start(p)
-        w.run("settext 1000 " + FOLDER)
+        w.run("settext 1000 " + AMPERSAND_FOLDER)
         page = 0
         state = {box: int(w.query("checked %d" % box)["checked %d" % box]) for box in BOXES[0]}
         looked_at = set()
@@ -224,10 +227,13 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
                         self.assertTrue(box.split("|")[0], box)
                     else:
                         self.assertEqual(changes["msgbox"], box)
+                if page == 3 and position == 2:
+                    ready_line = w.query("text 1010")
                 seen = w.query("page", "no-modal", *["checked %d" % b for b in BOXES[page]])
                 self.assertEqual(dict({"page": str(page), "no-modal": "1"},
                                       **{"checked %d" % b: str(v) for b, v in state.items()}), seen)
         self.assertEqual(0, w.wait())
+        self.assertEqual({"text 1010": "Zielverzeichnis: " + AMPERSAND_FOLDER}, ready_line)
         # Both boxes were cleared: nothing was opened at the end.
         self.assertEqual([], wizard.read_browser_log(log, 1, 2))
 

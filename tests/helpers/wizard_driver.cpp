@@ -52,7 +52,8 @@
 //   access-keys            -> access-key ID COUNT LETTER, one line for each
 //                          visible control of the page and of the sheet
 //                          whose text marks a letter ("&x"; "&&" is a plain
-//                          "&"; statics with SS_NOPREFIX mark none); COUNT
+//                          "&"; statics with SS_NOPREFIX and controls that
+//                          take typed characters mark none); COUNT
 //                          is how many letters the text marks, LETTER the
 //                          first one in upper case
 //   default                -> default ID STYLED...  (the sheet's default id,
@@ -348,6 +349,11 @@ int MarkedLetters(HWND window, wchar_t* first) {
     GetClassNameW(window, className, 64);
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     if (_wcsicmp(className, L"Static") == 0 && (style & SS_NOPREFIX)) return 0;
+    // A control that takes typed characters (an edit field) has no access
+    // key of its own text.
+    DWORD_PTR code = 0;
+    SendMessageTimeoutW(window, WM_GETDLGCODE, 0, 0, SMTO_NORMAL, 10000, &code);
+    if (code & DLGC_WANTCHARS) return 0;
     wchar_t text[1024] = {};
     GetText(window, text, 1024);
     int count = 0;
