@@ -98,15 +98,16 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
 
-    // 7. The association question, in the wizard only; No (the default
-    //    button) still runs the shell integration, which decides what
-    //    becomes of the associations.
+    // 7. The association question, in the wizard only. Only yes confirms:
+    //    No (the default button), and Escape or a closed box (which some
+    //    systems answer with IDCANCEL), change no association of the user's;
+    //    the shell integration still registers the viewer as a choice.
     int confirmed = 1;
     if (request->Associate && !request->Silent) {
         wchar_t question[kMessageChars] = {};
         LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
         if (MessageBoxW(GetActiveWindow(), question, request->Caption,
-                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO)
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             confirmed = 0;
     }
 

@@ -83,18 +83,22 @@ void WriteCapabilityEntry(PassKeys& keys, const wchar_t* ext, const wchar_t* pro
         WriteRegistryString(keys.capabilities.get(), valueName, progId);
 }
 
-// RegisterExtension with the parent keys of the pass.
+// RegisterExtension with the parent keys of the pass. Without
+// changeAssociations the extension keeps whatever opens it now (its
+// machine-wide class and the user's choice): the viewer is only registered
+// as a program that can open it.
 void RegisterExtensionInPass(PassKeys& keys, const wchar_t* ext, const wchar_t* progIdSuffix,
                              const wchar_t* openCommand, const wchar_t* iconValue, bool isXp,
-                             bool isVistaOrLater, bool assocAllUsers, bool selected) {
+                             bool isVistaOrLater, bool assocAllUsers, bool selected,
+                             bool changeAssociations) {
     wchar_t progId[kPathChars];
     if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
 
-    PointExtensionAtProgId(keys, ext, progId, isXp, assocAllUsers, selected);
+    if (changeAssociations) PointExtensionAtProgId(keys, ext, progId, isXp, assocAllUsers, selected);
     WriteProgIdClass(keys, progIdSuffix, progId, openCommand, iconValue);
     if (!isVistaOrLater) return;
     WriteCapabilityEntry(keys, ext, progId);
-    if (selected) RewriteUserChoice(keys, ext, progId);
+    if (selected && changeAssociations) RewriteUserChoice(keys, ext, progId);
 }
 
 }  // namespace
@@ -135,7 +139,7 @@ void RegisterExtension(const wchar_t* ext, const wchar_t* progIdSuffix, const wc
                        bool selected) {
     PassKeys keys;
     RegisterExtensionInPass(keys, ext, progIdSuffix, openCommand, iconValue, isXp, isVistaOrLater,
-                            assocAllUsers, selected);
+                            assocAllUsers, selected, true);
 }
 
 void AddCapabilityAssociation(const wchar_t* ext, const wchar_t* progIdSuffix) {
@@ -158,6 +162,10 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
                         int confirmed, int associate) {
     if (!confirmed && !osClass.isVistaOrLater) return;
 
+    // A run whose association question was not answered with yes changes no
+    // association of the user's: on Vista and later it still writes the
+    // classes and capability entries, which only offer the viewer as a choice.
+    bool changeAssociations = confirmed != 0;
     PassKeys keys;
     for (int row = 0; row < FormatRowCount; ++row) {
         bool selected = selection && selection[row] != 0;
@@ -168,11 +176,12 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
         for (int i = 0; i < FormatExtensionCount(format); ++i)
             RegisterExtensionInPass(keys, format.extensions[i].ext, format.extensions[i].progIdSuffix,
                                     openCommand, iconValue, osClass.isXp, osClass.isVistaOrLater,
-                                    assocAllUsers != 0, selected);
+                                    assocAllUsers != 0, selected, changeAssociations);
     }
 
     if (!associate) return;
-    if (IsWindows8OrLater()) DisableAppxOpenWith();
+    // Hiding Windows' own apps from Open-with changes the user's choices too.
+    if (changeAssociations && IsWindows8OrLater()) DisableAppxOpenWith();
     SystemParametersInfoW(SPI_SETICONS, 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
 }

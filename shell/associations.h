@@ -30,8 +30,11 @@ void AddCapabilityAssociation(const wchar_t* ext, const wchar_t* progIdSuffix);
 void DisableAppxOpenWith();
 
 // Walks the format table: on Vista and later every row, elsewhere the
-// selected rows of a confirmed run. When rows were chosen, the icon cache
-// and the shell are told afterwards.
+// selected rows of a confirmed run. An unconfirmed run (the association
+// question not answered with yes) points no extension at the viewer, leaves
+// every UserChoice and the built-in apps alone, and on Vista and later only
+// writes the viewer's classes and capability entries. When rows were chosen,
+// the icon cache and the shell are told afterwards.
 void RunAssociationPass(const int* selection, const wchar_t* openCommand,
                         const wchar_t* viewerExePath, ShellOsClass osClass, int assocAllUsers,
                         int confirmed, int associate);

@@ -105,6 +105,8 @@ LRESULT CWizPropertyPage::ReadyInstall() {
     m_pSheet->m_installingLabel.UpdateWindow();
     for (int id : kRunButtons) EnableSheetButton(id, FALSE);
     int installed = RunInstall(&request, nullptr, m_pSheet->m_installedFolder);
+    // The notice is for the time of the run only, whatever its outcome.
+    m_pSheet->m_installingLabel.ShowWindow(SW_HIDE);
     for (int id : kRunButtons) EnableSheetButton(id, TRUE);
 
     if (!installed) return welcomePage ? static_cast<LRESULT>(welcomePage->GetTemplateId()) : -1;

@@ -55,6 +55,20 @@ void CWizPropertyPage::MakeSheetButtonDefault(int id) {
     m_pSheet->SendMessage(DM_SETDEFID, static_cast<WPARAM>(id));
 }
 
+void CWizPropertyPage::MakeNextTheDefault() {
+    MakeSheetButtonDefault(ID_WIZNEXT);
+    // Disabling the focused Back button (the welcome page) leaves no focus,
+    // and Enter then finds nothing; the focus goes to Next instead. The
+    // sheet that is still being set up places its first focus itself.
+    if (!::IsWindowVisible(m_pSheet->m_hWnd)) return;
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsWindowEnabled(focus) || !::IsChild(m_pSheet->m_hWnd, focus)) {
+        HWND next = m_pSheet->GetDlgItem(ID_WIZNEXT);
+        if (next && ::IsWindowEnabled(next))
+            m_pSheet->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    }
+}
+
 void CWizPropertyPage::ApplyHeadingFont(int headingId) {
     ::SendDlgItemMessageW(m_hWnd, headingId, WM_SETFONT,
                           reinterpret_cast<WPARAM>(m_pSheet->m_headingFont.GetSafeHandle()), TRUE);
@@ -88,6 +102,7 @@ BOOL CWizPropertyPage::OnSetActive() {
     if (position == kAssocPosition) AssocSetActive();
     if (position == kReadyPosition) ReadySetActive();
     if (position == kFinishPosition) FinishSetActive();
+    if (position >= kWelcomePosition && position < kFinishPosition) MakeNextTheDefault();
     return CPropertyPage::OnSetActive();
 }
 

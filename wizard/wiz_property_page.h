@@ -44,6 +44,9 @@ private:
     // Makes the sheet's button the one that Enter presses wherever the focus
     // is not on another push button.
     void MakeSheetButtonDefault(int id);
+    // Next as the default button of pages 0 to 3, whichever button brought
+    // the page up (Back would otherwise keep the default frame).
+    void MakeNextTheDefault();
     void ApplyHeadingFont(int headingId);
     // The message box of the wizard: the sheet's title as caption.
     int ShowMessage(int stringId, UINT type);

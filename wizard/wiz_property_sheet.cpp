@@ -62,7 +62,9 @@ BOOL CWizPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
             // The close command was confirmed already and arrives here.
             m_leaveConfirmed = FALSE;
         } else if (GetActiveIndex() != kFinishPosition) {
-            if (AskToLeave() == IDNO) return TRUE;
+            // Only yes leaves: Escape in the question answers IDCANCEL on
+            // some systems, and that must keep the wizard as well.
+            if (AskToLeave() != IDYES) return TRUE;
         } else {
             RunFinishActions();
         }
@@ -72,7 +74,7 @@ BOOL CWizPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CWizPropertySheet::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_CLOSE && GetActiveIndex() != kFinishPosition) {
-        if (AskToLeave() == IDNO) return;
+        if (AskToLeave() != IDYES) return;
         // The standard processing of the close command posts IDCANCEL
         // (when the Cancel button is enabled), which must not ask again.
         HWND cancel = GetDlgItem(IDCANCEL);

@@ -78,7 +78,8 @@ def every_page(out, windows="win10", dpi=96, tag=""):
         picture("4-associations-enabled.png")
         w.run("click 3311", "press next", "wait-page 3 20")
         picture("5-ready.png")
-        # A run into a missing drive fails; the notice stays on the ready page.
+        # A run into a missing drive fails; back on the ready page, its notice
+        # is gone.
         w.run("press back", "press back", "press back", "wait-page 0 20", "settext 1000 Q:\\Glimmora",
               "press next", "press next", "press next", "wait-page 3 20", "press next",
               "msgbox 1", "wait-page 0 60", "press next", "press next", "press next", "wait-page 3 20")

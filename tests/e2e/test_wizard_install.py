@@ -8,7 +8,7 @@ import file_state
 import format_rows
 import harness
 import wizard
-from shell_scenarios import HKLM_CLASSES, UNINSTALL, key, sz
+from shell_scenarios import CAPABILITIES, FILE_EXTS, HKLM_CLASSES, UNINSTALL, key, sz
 from test_payload_install import unicode_settings
 from wizard import IDNO, IDOK, IDYES
 
@@ -40,13 +40,38 @@ UNINSTALL_HINTS = {
 }
 # What every run on Windows 10 points at the viewer, chosen or not.
 WIN10_ALWAYS = {"jpg", "png", "tif"}
+HKCU_CLASSES = r"HKEY_CURRENT_USER\SOFTWARE\Classes"
 
 
 def extensions_of(rows):
     return [e for e in format_rows.EXTENSIONS if e.row in rows]
 
 
-class WizardInstall(harness.ScenarioTest):
+def seed_user_associations(p):
+    """Choices of another program before the run, on chosen rows (ANI is
+    row 0) and on the three that a confirmed run always points."""
+    p.reg_add(HKLM_CLASSES + r"\.ani", None, "Other.ani")
+    p.reg_add(HKLM_CLASSES + r"\.jpg", None, "Other.jpg")
+    p.reg_add(FILE_EXTS + r"\.ani\UserChoice", "Progid", "Other.ani")
+    p.reg_add(FILE_EXTS + r"\.ani\UserChoice", "Hash", "abc")
+    p.reg_add(FILE_EXTS + r"\.png\UserChoice", "Progid", "Other.png")
+
+
+def user_associations(p):
+    """Every place that says which program opens a file type: the extension
+    keys of the machine and of the user, the per-user FileExts with their
+    UserChoice keys, and the keys that hide built-in apps."""
+    def below(root, *starts):
+        return {k: v for k, v in p.reg_export(root).items()
+                if k.startswith(tuple(key(root, start) for start in starts))}
+    return {"machine": below(HKLM_CLASSES, "."),
+            "user": below(HKCU_CLASSES, ".", "appx"),
+            "file_exts": p.reg_export(FILE_EXTS)}
+
+
+class WizardRuns:
+    """Runs through the wizard that several test classes share."""
+
     def start(self, p):
         w = wizard.Wizard(p)
         self.addCleanup(w.kill)
@@ -66,6 +91,45 @@ class WizardInstall(harness.ScenarioTest):
         self.assertEqual("1", state["gone"])
         self.assertEqual(0, w.wait())
 
+    def association_run(self, windows, answer, name=None, seed=None):
+        """A run with rows chosen; answer is the driver's command that
+        answers the association question. seed(p) runs before the setup."""
+        p = self.prefix(name or "assoc-%s-%s" % (windows, "yes" if answer == "msgbox %d" % IDYES else "no"),
+                        windows)
+        if seed:
+            seed(p)
+        w = self.start(p)
+        self.to_ready_page(w)
+        self.choose_rows(w, CHOSEN_ROWS)
+        state = w.query("press next", "wait-page 3 30", "press next", answer, "wait-page 4 300")
+        self.assertEqual(ASSOC_QUESTION, state["msgbox 0"])
+        self.finish(w, 1022, 1020)
+        return p
+
+    def check_no_association_changed(self, windows, answer, name):
+        """Anything but yes to the question: every association of the user's
+        reads back as before the run; the viewer is only offered as a choice
+        (its classes and capabilities)."""
+        before = {}
+
+        def seed(p):
+            seed_user_associations(p)
+            before.update(user_associations(p))
+
+        p = self.association_run(windows, answer, name, seed)
+        self.assertIn(key(FILE_EXTS, ".ani", "userchoice"), before["file_exts"])
+        after = user_associations(p)
+        for place in ("machine", "user", "file_exts"):
+            with self.subTest(windows=windows, place=place):
+                self.assertEqual(before[place], after[place])
+        classes = p.reg_export(HKLM_CLASSES)
+        self.assertEqual(sz("Glimmora ANI File"), classes[key(HKLM_CLASSES, "glimmora.ani")][""])
+        capabilities = p.reg_export(CAPABILITIES)[key(CAPABILITIES)]
+        self.assertEqual(len(format_rows.EXTENSIONS), len(capabilities))
+        self.assertEqual(sz("Glimmora.ani"), capabilities[".ani"])
+
+
+class WizardInstall(WizardRuns, harness.ScenarioTest):
     def machine_pointed(self, p):
         """The extensions whose machine-wide key names a Glimmora ProgID."""
         classes = p.reg_export(HKLM_CLASSES)
@@ -142,17 +206,6 @@ class WizardInstall(harness.ScenarioTest):
         self.assertIn("Language", settings)
         self.assertEqual(set() if windows == "winxp" else WIN10_ALWAYS, self.machine_pointed(p))
 
-    def association_run(self, windows, answer):
-        p = self.prefix("assoc-%s-%s" % (windows, "yes" if answer == IDYES else "no"), windows)
-        w = self.start(p)
-        self.to_ready_page(w)
-        self.choose_rows(w, CHOSEN_ROWS)
-        state = w.query("press next", "wait-page 3 30", "press next", "msgbox %d" % answer,
-                        "wait-page 4 300")
-        self.assertEqual(ASSOC_QUESTION, state["msgbox 0"])
-        self.finish(w, 1022, 1020)
-        return p
-
     def test_without_the_group_the_hint_names_the_list_of_installed_programs(self):
         # On XP and 7 the group holds the uninstall link; without the group
         # the finish page points at the control panel instead.
@@ -170,17 +223,18 @@ class WizardInstall(harness.ScenarioTest):
                 self.finish(w, 1022, 1020)
 
     def test_chosen_rows_are_associated_after_yes(self):
-        p = self.association_run("win10", IDYES)
+        p = self.association_run("win10", "msgbox %d" % IDYES)
         self.assertEqual({e.ext for e in extensions_of(CHOSEN_ROWS)} | WIN10_ALWAYS,
                          self.machine_pointed(p))
+        choice = p.reg_export(FILE_EXTS).get(key(FILE_EXTS, ".ani", "userchoice"))
+        self.assertEqual({"Progid": sz("Glimmora.ani")}, choice)
 
-    def test_no_to_the_question_still_runs_the_pass_on_windows_10(self):
-        p = self.association_run("win10", IDNO)
-        self.assertEqual({e.ext for e in extensions_of(CHOSEN_ROWS)} | WIN10_ALWAYS,
-                         self.machine_pointed(p))
+    def test_no_to_the_question_changes_no_association_on_windows_7_and_10(self):
+        for windows in ("win7", "win10"):
+            self.check_no_association_changed(windows, "msgbox %d" % IDNO, "assoc-no-" + windows)
 
     def test_no_to_the_question_writes_no_file_type_on_windows_xp(self):
-        p = self.association_run("winxp", IDNO)
+        p = self.association_run("winxp", "msgbox %d" % IDNO)
         classes = p.reg_export(HKLM_CLASSES)
         self.assertEqual([], [k for k in classes if k.startswith(key(HKLM_CLASSES, "glimmora."))])
         self.assertEqual(set(), self.machine_pointed(p))
@@ -228,7 +282,8 @@ class WizardInstall(harness.ScenarioTest):
                           "enabled 2": "1", "title": wizard.TITLE}, state)
         again = w.query("press next", "wait-page 1 30", "press next", "wait-page 2 30",
                         "press next", "wait-page 3 30", "visible 1044")
-        self.assertEqual("1", again["visible 1044"])
+        # The notice was for the run only.
+        self.assertEqual("0", again["visible 1044"])
         w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
 
@@ -262,8 +317,10 @@ class WizardInstall(harness.ScenarioTest):
             f.write("wait-sheet 30\npress next\nwait-page 4 60\npage\n")
         pressing = p.start(wizard.DRIVER, harness._windows_path_of(script), harness._windows_path_of(out))
         time.sleep(3)
-        # The sheet still answers while its run waits, and nothing is written.
-        self.assertEqual({"page": "3", "enabled 12324": "0"}, w.query("page", "enabled 12324"))
+        # The sheet still answers while its run waits, with its notice shown,
+        # and nothing is written.
+        self.assertEqual({"page": "3", "enabled 12324": "0", "visible 1044": "1"},
+                         w.query("page", "enabled 12324", "visible 1044"))
         self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
         holder.kill()  # the other setup ends
         holder.wait()

@@ -94,7 +94,7 @@ class Wizard:
             kind = line.split(" ", 1)[0]
             keys = {"page": 1, "title": 1, "gone": 1, "no-modal": 1, "list-count": 1,
                     "list-info": 1, "rect": 1, "msgbox": 1, "foreground": 1, "focus": 1,
-                    "tab-order": 1}
+                    "tab-order": 1, "default": 1}
             words = keys.get(kind, 3 if kind in ("list-text",) else 2)
             parts = line.split(" ", words)
             key = " ".join(parts[:words])

@@ -27,7 +27,11 @@
 //                          input to the focused window of the foreground
 //                          sheet; KEY is tab, enter, escape, space, up, down,
 //                          pgup, pgdn, home, end, delete, backspace or a
-//                          letter or digit; MOD is ctrl or shift
+//                          letter or digit; MOD is ctrl, shift or alt
+//   mouse ID               a left click with the mouse (system input) in the
+//                          middle of a control
+//   focus-to ID            move the focus to a control, as the dialog
+//                          manager does (WM_NEXTDLGCTL)
 //   focus                  -> focus ID  (of the setup's focused window; 0: none)
 //   wait-focus ID SECONDS  wait until that control has the focus
 //   tab-to ID MAX          press Tab (waiting for the focus to move each
@@ -41,6 +45,20 @@
 //   sysclose               the close command of the title bar
 //   msgbox ID              wait for a message box, answer with button ID;
 //                          -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)
+//   msgbox-key KEY         wait for a message box, answer it with a key
+//                          typed into it (as "key"); -> msgbox as above
+//   wait-checked ID STATE SECONDS
+//                          wait until a button's check state is STATE
+//   access-keys            -> access-key ID COUNT LETTER, one line for each
+//                          visible control of the page and of the sheet
+//                          whose text marks a letter ("&x"; "&&" is a plain
+//                          "&"; statics with SS_NOPREFIX and controls that
+//                          take typed characters mark none); COUNT
+//                          is how many letters the text marks, LETTER the
+//                          first one in upper case
+//   default                -> default ID STYLED...  (the sheet's default id,
+//                          DM_GETDEFID, 0 when none; then the ids of the
+//                          sheet's buttons drawn as the default button)
 //   no-modal               -> no-modal 1 when no message box is open
 //   wait-gone SECONDS      -> gone 1 when the sheet has closed in time
 //   wait-page INDEX SECONDS  wait until the page is shown
@@ -57,6 +75,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include <wctype.h>
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -196,7 +215,7 @@ const KeyName kKeyNames[] = {
     {"space", VK_SPACE, false},  {"up", VK_UP, true},          {"down", VK_DOWN, true},
     {"pgup", VK_PRIOR, true},    {"pgdn", VK_NEXT, true},      {"home", VK_HOME, true},
     {"end", VK_END, true},       {"delete", VK_DELETE, true},  {"backspace", VK_BACK, false},
-    {"ctrl", VK_CONTROL, false}, {"shift", VK_SHIFT, false},
+    {"ctrl", VK_CONTROL, false}, {"shift", VK_SHIFT, false},  {"alt", VK_MENU, false},
 };
 
 const KeyName* FindKey(const char* name) {
@@ -220,9 +239,13 @@ INPUT KeyInput(const KeyName& key, bool up) {
 }
 
 // Types "[mod+]key" as real input: it reaches whichever window of the
-// foreground sheet has the focus when the setup reads it.
-void PressKey(char* spec) {
-    Settle();
+// foreground window (the sheet, unless another is given) has the focus when
+// the setup reads it.
+void PressKey(char* spec, HWND foreground = nullptr) {
+    if (!foreground) {
+        Settle();
+        foreground = g_sheet;
+    }
     KeyName keys[3];
     int count = 0;
     char* rest = nullptr;
@@ -234,8 +257,28 @@ void PressKey(char* spec) {
     int n = 0;
     for (int i = 0; i < count; ++i) inputs[n++] = KeyInput(keys[i], false);
     for (int i = count; i-- > 0;) inputs[n++] = KeyInput(keys[i], true);
-    if (GetForegroundWindow() != g_sheet) SetForegroundWindow(g_sheet);
+    if (GetForegroundWindow() != foreground) SetForegroundWindow(foreground);
     if (SendInput(n, inputs, sizeof(INPUT)) != static_cast<UINT>(n)) Fail("input not taken");
+}
+
+// A left click in the middle of the window, as real mouse input.
+void ClickWithMouse(HWND window) {
+    Settle();
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    if (width < 2 || height < 2) Fail("no screen");
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv((rect.left + rect.right) / 2, 65535, width - 1);
+        input.mi.dy = MulDiv((rect.top + rect.bottom) / 2, 65535, height - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (GetForegroundWindow() != g_sheet) SetForegroundWindow(g_sheet);
+    if (SendInput(3, inputs, sizeof(INPUT)) != 3) Fail("input not taken");
 }
 
 HWND FocusedWindow() {
@@ -269,8 +312,8 @@ int DefaultButton(HWND box) {
     return -1;
 }
 
-// Writes the box's caption, text and default button and answers it.
-void AnswerBox(HWND box, int answer) {
+// Writes the box's caption, text and default button.
+void DescribeBox(HWND box) {
     wchar_t caption[512] = {};
     wchar_t text[4096] = {};
     GetText(box, caption, 512);
@@ -281,12 +324,76 @@ void AnswerBox(HWND box, int answer) {
     Write("|");
     WriteText(text);
     Write("|%d\n", DefaultButton(box));
+}
+
+// Waits until the box has closed and the setup has gone on.
+void WaitBoxClosed(HWND box) {
+    DWORD start = GetTickCount();
+    while (IsWindow(box) && GetTickCount() - start < 10000) Sleep(20);
+    if (IsWindow(box)) Fail("message box still open");
+    Settle();
+}
+
+// Writes the box's caption, text and default button and answers it.
+void AnswerBox(HWND box, int answer) {
+    DescribeBox(box);
     HWND button = GetDlgItem(box, answer);
     if (!button) Fail("message box has no such button");
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    DWORD start = GetTickCount();
-    while (IsWindow(box) && GetTickCount() - start < 10000) Sleep(20);
+    WaitBoxClosed(box);
+}
+
+// The letters that the window's text marks with "&": how many, and the first.
+int MarkedLetters(HWND window, wchar_t* first) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (_wcsicmp(className, L"Static") == 0 && (style & SS_NOPREFIX)) return 0;
+    // A control that takes typed characters (an edit field) has no access
+    // key of its own text.
+    DWORD_PTR code = 0;
+    SendMessageTimeoutW(window, WM_GETDLGCODE, 0, 0, SMTO_NORMAL, 10000, &code);
+    if (code & DLGC_WANTCHARS) return 0;
+    wchar_t text[1024] = {};
+    GetText(window, text, 1024);
+    int count = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p != L'&') continue;
+        if (p[1] == L'&') {
+            ++p;
+            continue;
+        }
+        if (!p[1]) break;
+        if (count++ == 0) *first = static_cast<wchar_t>(towupper(p[1]));
+    }
+    return count;
+}
+
+void WriteAccessKeys(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        wchar_t letter[2] = {};
+        int count = MarkedLetters(child, letter);
+        if (count == 0) continue;
+        Write("access-key %d %d ", GetDlgCtrlID(child), count);
+        WriteText(letter);
+        Write("\n");
+    }
+}
+
+// The sheet's default id and the ids of its buttons drawn as default.
+void WriteDefault() {
     Settle();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(g_sheet, DM_GETDEFID, 0, 0, SMTO_NORMAL, 10000, &result);
+    Write("default %d", HIWORD(result) == DC_HASDEFID ? static_cast<int>(LOWORD(result)) : 0);
+    const int sheetButtons[] = {0x3023, 0x3024, IDCANCEL};
+    for (int id : sheetButtons) {
+        HWND button = GetDlgItem(g_sheet, id);
+        if (button && (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            Write(" %d", id);
+    }
+    Write("\n");
 }
 
 int ButtonId(const char* name) {
@@ -459,6 +566,26 @@ void RunCommand(char* line) {
         if (!WaitForModal(10000)) Fail("escape showed nothing");
     } else if (strcmp(command, "key") == 0) {
         PressKey(next());
+    } else if (strcmp(command, "mouse") == 0) {
+        ClickWithMouse(Control(number()));
+    } else if (strcmp(command, "focus-to") == 0) {
+        HWND control = Control(number());
+        SendInThread(g_sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    } else if (strcmp(command, "wait-checked") == 0) {
+        int id = number();
+        int state = number();
+        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        DWORD start = GetTickCount();
+        while (SendMessageW(Control(id), BM_GETCHECK, 0, 0) != state) {
+            if (GetTickCount() - start > timeout) Fail("check state not reached");
+            Sleep(20);
+        }
+    } else if (strcmp(command, "access-keys") == 0) {
+        Settle();
+        WriteAccessKeys(CurrentPage());
+        WriteAccessKeys(g_sheet);
+    } else if (strcmp(command, "default") == 0) {
+        WriteDefault();
     } else if (strcmp(command, "focus") == 0) {
         HWND focus = FocusedWindow();
         Write("focus %d\n", focus ? GetDlgCtrlID(focus) : 0);
@@ -522,6 +649,13 @@ void RunCommand(char* line) {
         HWND box = WaitForModal(15000);
         if (!box) Fail("no message box");
         AnswerBox(box, answer);
+    } else if (strcmp(command, "msgbox-key") == 0) {
+        char* key = next();
+        HWND box = WaitForModal(15000);
+        if (!box) Fail("no message box");
+        DescribeBox(box);
+        PressKey(key, box);
+        WaitBoxClosed(box);
     } else if (strcmp(command, "startup-msgbox") == 0) {
         int answer = number();
         HWND box = nullptr;

@@ -107,14 +107,14 @@ TEST_F(AssociationPassTest, VistaWithNothingChosenWritesEveryClassAndCapabilityB
     ExpectJpegClass();
 }
 
-TEST_F(AssociationPassTest, VistaRewritesTheUserChoiceOfChosenExtensionsEvenWhenTheAnswerWasNo) {
+TEST_F(AssociationPassTest, VistaRewritesTheUserChoiceOfChosenExtensionsAfterYes) {
     std::wstring userChoice = std::wstring(kFileExts) + L"\\.jpeg\\UserChoice";
     {
         TestKey old(userChoice.c_str(), HKEY_CURRENT_USER);
         old.SetString(L"Hash", L"old hash");
         old.SetString(L"Progid", L"Other.Viewer");
     }
-    Run(kVista, 0, 0, 1);
+    Run(kVista, 0, 1, 1);
     EXPECT_EQ((std::set<std::wstring>{L"Progid"}),
               RegistrySandbox::ValueNames(HKEY_CURRENT_USER, userChoice.c_str()));
     EXPECT_EQ(L"Glimmora.jpg", User(userChoice, L"Progid"));
@@ -125,6 +125,34 @@ TEST_F(AssociationPassTest, VistaRewritesTheUserChoiceOfChosenExtensionsEvenWhen
     EXPECT_TRUE(KeysStartingWith(HKEY_CURRENT_USER, kClasses, L"AppX").empty());
     // Without the capabilities key there are no capability entries.
     EXPECT_FALSE(RegistrySandbox::KeyExists(HKEY_LOCAL_MACHINE, kCapabilities));
+}
+
+// Anything but yes to the association question: no extension is pointed at
+// the viewer and no user's choice is replaced, not even for the three
+// extensions that a confirmed run always points; the classes and capability
+// entries, which only offer the viewer as a choice, are still written.
+TEST_F(AssociationPassTest, VistaAfterNoChangesNoAssociationButStillOffersTheViewer) {
+    TestKey capabilities(kCapabilities);
+    std::wstring userChoice = std::wstring(kFileExts) + L"\\.jpeg\\UserChoice";
+    std::wstring jpg = std::wstring(kClasses) + L"\\.jpg";
+    {
+        TestKey old(userChoice.c_str(), HKEY_CURRENT_USER);
+        old.SetString(L"Hash", L"old hash");
+        old.SetString(L"Progid", L"Other.Viewer");
+        TestKey machine(jpg.c_str());
+        machine.SetString(nullptr, L"Other.jpg");
+    }
+    Run(kVista, 0, 0, 1);
+    EXPECT_EQ((std::set<std::wstring>{L"Hash", L"Progid"}),
+              RegistrySandbox::ValueNames(HKEY_CURRENT_USER, userChoice.c_str()));
+    EXPECT_EQ(L"Other.Viewer", User(userChoice, L"Progid"));
+    EXPECT_EQ(L"old hash", User(userChoice, L"Hash"));
+    EXPECT_EQ((std::set<std::wstring>{L".jpg"}), KeysStartingWith(HKEY_LOCAL_MACHINE, kClasses, L"."));
+    EXPECT_EQ(L"Other.jpg", Machine(jpg));
+    EXPECT_EQ((std::set<std::wstring>{L".jpeg"}), KeysStartingWith(HKEY_CURRENT_USER, kFileExts, L"."));
+    EXPECT_EQ(67u, KeysStartingWith(HKEY_LOCAL_MACHINE, kClasses, L"Glimmora.").size());
+    EXPECT_EQ(84u, RegistrySandbox::ValueNames(HKEY_LOCAL_MACHINE, kCapabilities).size());
+    ExpectJpegClass();
 }
 
 TEST_F(AssociationPassTest, HidingBuiltInAppsWritesFiveEmptyNoOpenWithValues) {
