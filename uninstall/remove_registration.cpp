@@ -74,20 +74,21 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
     wchar_t key[kPathChars];
     wchar_t value[kPathChars];
 
+    // The extension's key goes too when this removal leaves it empty.
+    bool removed = false;
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kUserChoiceKeyPattern, ext)) &&
         ReadRegistryText(HKEY_CURRENT_USER, key, kUserChoiceProgIdValue, value, kPathChars) &&
         IsOwnProgId(value, folder))
-        DeleteRegistryTree(HKEY_CURRENT_USER, key);
+        removed = DeleteRegistryTree(HKEY_CURRENT_USER, key);
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kFileExtsKeyPattern, ext))) {
         if (ReadRegistryText(HKEY_CURRENT_USER, key, kFileExtsProgIdValue, value, kPathChars) &&
             IsOwnProgId(value, folder)) {
             RegistryKey fileExts;
             if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, fileExts.receive()) == ERROR_SUCCESS)
-                RegDeleteValueW(fileExts.get(), kFileExtsProgIdValue);
-            fileExts.receive();
-            DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
+                removed = RegDeleteValueW(fileExts.get(), kFileExtsProgIdValue) == ERROR_SUCCESS || removed;
         }
+        if (removed) DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
     }
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kMachineExtensionKeyPattern, ext)) &&

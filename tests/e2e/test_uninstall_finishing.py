@@ -22,6 +22,11 @@ def contents(target):
 
 
 class Finishing(harness.ScenarioTest):
+    def prefix(self, name, windows="win10"):
+        p = super().prefix(name, windows)
+        test_uninstall.add_windows_keys(p)
+        return p
+
     def install(self, p, folder):
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder, *OPTIONS))
         self.assertTrue(file_state.registered(p))

@@ -30,6 +30,44 @@ def below(files, rel):
 
 
 class Ownership(harness.ScenarioTest):
+    def prefix(self, name, windows="win10"):
+        p = super().prefix(name, windows)
+        test_uninstall.add_windows_keys(p)
+        return p
+
+    def uninstall_answering_yes(self, p, folder):
+        """The interactive uninstaller of folder, answered "Ja" to removing
+        and to deleting the settings; then the next start of Windows."""
+        uninstaller = p.start(folder + "\\gm_uninstall.exe")
+        press = os.path.join(harness.TEST_BIN, "press_dialog_button.exe")
+        texts = []
+        for number, button in enumerate(("6", "6", "1")):  # Ja, Ja, OK
+            text = os.path.join(p.root, "dialog-%d.txt" % number)
+            self.assertEqual(0, p.wine(press, "Glimmora deinstallieren", button, harness._windows_path_of(text)))
+            with open(text, "rb") as f:
+                texts.append(f.read().decode("utf-16-le"))
+        self.assertEqual(0, uninstaller.wait(timeout=60))
+        self.assertIn("wirklich deinstallieren", texts[0])
+        self.assertIn("Einstellungen", texts[1])
+        self.assertIn("erfolgreich", texts[2])
+        p.wine("wineboot", "-r")
+
+    def test_folders_the_installation_made_go_with_it(self):
+        # The installation folder, its member folders and the settings
+        # folder were all made by the setup: nothing of them is left.
+        p = self.prefix("made-folders")
+        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimMit", "/ini=C:\\GlimEinst\\Glimmora",
+                                        *OPTIONS))
+        self.assertEqual([".", "Plugins", "Languages", "Help", "Html", "Toolbars", "C:\\GlimEinst\\Glimmora"],
+                         record_of(p, "C:\\GlimMit"))
+        self.uninstall_answering_yes(p, "C:\\GlimMit")
+        # Only the level above the settings folder, which the record does
+        # not name, stays.
+        self.assertEqual({"GlimEinst"}, test_uninstall.files_of(p) - files)
+        self.assertEqual(set(), files - test_uninstall.files_of(p))
+        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+
     def test_the_older_installations_uninstaller_leaves_the_newer_one_alone(self):
         p = self.prefix("two-installations")
         registry = test_uninstall.registry_of(p)
@@ -94,6 +132,7 @@ class Ownership(harness.ScenarioTest):
         with open(p.unix_path(documents + "\\Brief.txt"), "w") as f:
             f.write("mein Brief")
         documents_before = sorted(os.listdir(p.unix_path(documents)))
+        desktop_before = sorted(os.listdir(p.unix_path(desktop)))
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + desktop, "/ini=" + documents, "/group=1"))
         self.assertTrue(os.path.exists(p.unix_path(documents + "\\glimmora32.ini")))
         # Neither folder was made by the installation; a record that says
@@ -101,25 +140,14 @@ class Ownership(harness.ScenarioTest):
         self.assertNotIn(".", record_of(p, desktop))
         add_to_record(p, desktop, [".", documents])
 
-        uninstaller = p.start(desktop + "\\gm_uninstall.exe")
-        press = os.path.join(harness.TEST_BIN, "press_dialog_button.exe")
-        texts = []
-        for number, button in enumerate(("6", "6", "1")):  # Ja, Ja, OK
-            text = os.path.join(p.root, "dialog-%d.txt" % number)
-            self.assertEqual(0, p.wine(press, "Glimmora deinstallieren", button, harness._windows_path_of(text)))
-            texts.append(open(text, "rb").read().decode("utf-16-le"))
-        self.assertEqual(0, uninstaller.wait(timeout=60))
-        self.assertIn("wirklich deinstallieren", texts[0])
-        self.assertIn("Einstellungen", texts[1])
-        self.assertIn("erfolgreich", texts[2])
-        p.wine("wineboot", "-r")
+        self.uninstall_answering_yes(p, desktop)
 
         for folder in (desktop, documents):
             self.assertTrue(os.path.isdir(p.unix_path(folder)), folder)
         self.assertEqual(b"meine Notiz", open(p.unix_path(desktop + "\\Notiz.txt"), "rb").read())
         self.assertEqual(b"mein Brief", open(p.unix_path(documents + "\\Brief.txt"), "rb").read())
         self.assertFalse(os.path.exists(p.unix_path(documents + "\\glimmora32.ini")))
-        self.assertEqual(["Notiz.txt"], sorted(os.listdir(p.unix_path(desktop))))
+        self.assertEqual(desktop_before, sorted(os.listdir(p.unix_path(desktop))))
         self.assertEqual(documents_before, sorted(os.listdir(p.unix_path(documents))))
         self.assertEqual({}, file_state.registered(p))
 
