@@ -13,6 +13,7 @@
 #include "install/settings_leftovers.h"
 #include "install/target_folder.h"
 #include "payload/extract_payload.h"
+#include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "res/resource_ids.h"
 #include "shell/shell_integration.h"
@@ -20,6 +21,34 @@
 namespace {
 constexpr size_t kWorkFolderChars = 520;
 constexpr size_t kMessageChars = 1024;
+
+// The folder that a settings redirection names, as the settings file's
+// writer makes it (variables expanded, blanks trimmed, final backslash);
+// false when there is none.
+bool ExpectedSettingsFolder(const wchar_t* iniFolder, wchar_t* folder) {
+    folder[0] = L'\0';
+    if (!iniFolder || !iniFolder[0]) return false;
+    if (wcschr(iniFolder, L'%')) {
+        if (!ExpandPercentVariables(iniFolder, folder)) return false;
+    } else if (FAILED(StringCchCopyW(folder, kPathChars, iniFolder))) {
+        return false;
+    }
+    TrimSpaces(folder);
+    AppendBackslash(folder);
+    return folder[0] != L'\0';
+}
+
+// Adds the settings folder that the run made to the installation's folder
+// record; the uninstaller removes it only then. Failures are not reported:
+// the folder then stays after an uninstallation.
+void RecordSettingsFolder(const wchar_t* workFolder, const wchar_t* settingsFolder) {
+    wchar_t recordPath[kWorkFolderChars] = {};
+    if (FAILED(StringCchPrintfW(recordPath, kWorkFolderChars, L"%s%s", workFolder, kFolderRecordFileName))) return;
+    FolderRecord record;
+    record.Read(recordPath);
+    int before = record.count();
+    if (record.Add(settingsFolder) && record.count() != before) record.Write(recordPath);
+}
 }  // namespace
 
 void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
@@ -87,16 +116,26 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
 
     // 5. The payload, all members or none; from here on the target folder is
     //    the current directory. A failed run leaves the folder as it found it.
+    //    The folders made for it are on record in the folder, so that the
+    //    uninstaller removes those and no others.
+    FolderRecord made;
+    if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
+    if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
     RemoveSettingsLeftovers(workFolder);
-    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin) != 0) {
+    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
         return fail(IDS_INSTALL_FAILED, workFolder, true);
     }
 
-    // 6. The viewer's settings: redirection, language, toolbar skin.
+    // 6. The viewer's settings: redirection, language, toolbar skin. A
+    //    settings folder that this run makes goes on record too.
+    wchar_t settingsFolder[kPathChars] = {};
+    bool settingsFolderExisted = !ExpectedSettingsFolder(request->IniFolder, settingsFolder) ||
+                                 IsExistingFolder(settingsFolder);
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
+    if (!settingsFolderExisted && IsExistingFolder(settingsFolder)) RecordSettingsFolder(workFolder, settingsFolder);
 
     // 7. The association question, in the wizard only. Only yes confirms:
     //    No (the default button), and Escape or a closed box (which some

@@ -13,6 +13,7 @@
 #include "install/current_directory.h"
 #include "install/path_helpers.h"
 #include "payload/archive_temp_copy.h"
+#include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "payload/memory_archive.h"
 #include "payload/read_cache.h"
@@ -74,9 +75,10 @@ struct MemberPlan {
 // Walks the central directory once before anything is staged: every name
 // must be acceptable. Puts back or removes what an interrupted run left
 // beside each file member (held-back ones included), counts what the
-// staging needs and leaves the first member current.
+// staging needs, notes in missing (optional) every folder of a member's
+// path that does not exist yet, and leaves the first member current.
 bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
-                    MemberPlan* plan) {
+                    MemberPlan* plan, FolderRecord* missing) {
     if (count > kMaxMembers) return false;
     LeftoverFolders leftovers;
     for (ZPOS64_T i = 0; i < count; ++i) {
@@ -88,6 +90,11 @@ bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGL
             if (!IsSeparator(*p)) continue;
             ++plan->folderCount;
             plan->folderChars += static_cast<size_t>(p - wideName) + 1;
+            if (missing) {
+                wchar_t folder[kMemberNameChars] = {};
+                StringCchCopyNW(folder, kMemberNameChars, wideName, static_cast<size_t>(p - wideName));
+                if (!IsExistingFolder(folder)) missing->Add(folder);
+            }
         }
         if (!IsFolderMember(name) && leftovers.MayHold(wideName)) ResolveStagedLeftovers(wideName);
         if (!IsFolderMember(name) && !IsHeldBack(name, keepIconsPlugin)) {
@@ -241,7 +248,7 @@ int BuildTempFilePath(const wchar_t* fileName, wchar_t* out) {
     return fits ? 1 : 0;
 }
 
-int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy) {
+int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, const FolderRecord* made) {
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return kExtractRefused;
     if (global.number_entry == 0) return 0;
@@ -253,11 +260,20 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy) 
     bool roomKnown = targetLength > 0 && targetLength < kTempPathChars && QueryVolumeRoom(target, &room);
 
     MemberPlan plan;
-    if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan))
+    FolderRecord additions;
+    if (made) additions.AddAll(*made);
+    if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan,
+                        made ? &additions : nullptr))
         return kExtractRefused;
     // Asked again: the leftovers just removed may have freed room. Staged
     // files stand beside the files they replace until the commit.
     if (roomKnown && QueryVolumeRoom(target, &room) && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
+
+    // The folders this run makes are on record before the first of them
+    // exists, so that a run ended at any moment leaves none that the
+    // uninstaller could not prove to be the installation's own.
+    FolderRecordUpdate record;
+    if (made) record.Apply(additions);
 
     size_t count = static_cast<size_t>(global.number_entry);
     StagedMembers staged(plan.fileCount, plan.nameChars, plan.folderCount, plan.folderChars);
@@ -277,19 +293,21 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy) 
         if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return kExtractStopped;
     }
     if (copy && !copy->Finish()) return kExtractRefused;
-    return staged.Commit() ? 0 : kExtractStopped;
+    if (!staged.Commit()) return kExtractStopped;
+    record.Keep();
+    return 0;
 }
 
 namespace {
 // Unpacks an opened archive into targetFolder, which becomes the current
 // directory for the walk.
 int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin,
-                         ArchiveTempCopy* copy = nullptr) {
+                         ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr) {
     // A failed run keeps the directory it started in, where its log goes;
     // after a complete one the target folder stays current.
     CurrentDirectoryKeeper startDirectory;
     if (!targetFolder || _wchdir(targetFolder) != 0) return kExtractRefused;
-    int result = ExtractMembers(archive, keepIconsPlugin, copy);
+    int result = ExtractMembers(archive, keepIconsPlugin, copy, made);
     if (result == 0) startDirectory.Keep();
     return result;
 }
@@ -309,7 +327,7 @@ int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, 
 }
 
 int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
-                   const wchar_t* targetFolder, int keepIconsPlugin) {
+                   const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made) {
     HMODULE module = AfxGetResourceHandle();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), resourceType);
     if (!found) return kExtractRefused;
@@ -331,7 +349,7 @@ int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* 
     FillMemoryFileFunctions(&block, &functions);
     unzFile archive = unzOpen2_64(copy.path(), &functions);
     if (!archive) return kExtractRefused;
-    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, &copy);
+    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, &copy, made);
     unzClose(archive);
     // An archive without members commits nothing and does not wait.
     return copy.Finish() ? result : kExtractRefused;

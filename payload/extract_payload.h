@@ -37,6 +37,7 @@ static_assert(sizeof(kSetAsideSuffix) <= sizeof(kStagedSuffix), "the staged name
 constexpr size_t kStagedNameChars = kMemberNameChars + ARRAYSIZE(kStagedSuffix) - 1;
 
 class ArchiveTempCopy;
+class FolderRecord;
 class StagedMembers;
 
 // Writes the resource (id, type) of the program's own module to tempFileName
@@ -49,9 +50,12 @@ class StagedMembers;
 // temporary folder are removed first. With keepIconsPlugin exactly 1, a
 // member whose name contains "icons.dll" (any letter case) is passed over.
 // After a complete run targetFolder is the current directory; a failed one
-// keeps the directory it started in.
+// keeps the directory it started in. With made, the installation's folder
+// record (payload/folder_record.h) gains the folders in made and every
+// member folder that does not exist yet, before the first member is
+// staged; a failed run puts the record back as it was.
 int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
-                   const wchar_t* targetFolder, int keepIconsPlugin);
+                   const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made = nullptr);
 
 // Unpacks the archive file at archivePath into targetFolder, which becomes
 // the current directory.
@@ -60,8 +64,10 @@ int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, 
 // The member walk over an open archive, relative to the current directory:
 // puts back or removes what an interrupted run left beside the members,
 // checks the room on the volume, stages every member and commits them;
-// with copy, only once the archive's temporary copy is complete.
-int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy = nullptr);
+// with copy, only once the archive's temporary copy is complete; with made,
+// the folder record as ExtractPayload says.
+int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy = nullptr,
+                   const FolderRecord* made = nullptr);
 
 // Creates every folder of a relative path ("/" or "\" separated), level by
 // level, and notes each folder it made in made (optional). Failures are not

@@ -25,6 +25,8 @@ endfunction()
 add_executable(payload_uninstaller WIN32
   uninstall/uninstall_main.cpp
   uninstall/installed_files.cpp
+  uninstall/own_paths.cpp
+  uninstall/protected_folders.cpp
   uninstall/registry_tree.cpp
   uninstall/remove_files.cpp
   uninstall/remove_leftovers.cpp

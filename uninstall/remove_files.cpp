@@ -7,7 +7,9 @@
 #include "install/path_helpers.h"
 #include "install/path_limits.h"
 #include "install/settings_file.h"
+#include "payload/folder_record.h"
 #include "uninstall/installed_files.h"
+#include "uninstall/protected_folders.h"
 
 namespace {
 bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
@@ -27,9 +29,31 @@ bool HoldsOnly(const wchar_t* folder, const wchar_t* only) {
     FindClose(search);
     return onlyThat;
 }
+
+// Whether the folder member's folder is on record as made by an installation.
+bool IsRecordedMemberFolder(const wchar_t* member, const FolderRecord& record) {
+    FolderRecord one;  // gives the name the record's form
+    return one.Add(member) && record.Has(one.name(0));
+}
+
+// Removes folder when it is empty and no protected folder.
+void RemoveFolderIfEmpty(const wchar_t* folder) {
+    if (!IsProtectedFolder(folder)) RemoveDirectoryW(folder);
+}
 }  // namespace
 
-int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
+bool HasInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
+    wchar_t path[kUninstallPathChars];
+    for (int i = 0; i < kInstalledMemberCount; ++i) {
+        const wchar_t* member = kInstalledMembers[i];
+        if (IsFolderMember(member) || !MemberPath(folder, member, path)) continue;
+        if (runningExe && _wcsicmp(path, runningExe) == 0) continue;
+        if (Exists(path)) return true;
+    }
+    return false;
+}
+
+int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe, const FolderRecord& record) {
     int left = 0;
     wchar_t path[kUninstallPathChars];
     for (int i = 0; i < kInstalledMemberCount; ++i) {
@@ -40,14 +64,16 @@ int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe) {
         SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileW(path)) ++left;
     }
-    // Folders last, deepest first; a folder with the user's own files stays.
+    // Folders last, deepest first; a folder with the user's own files stays,
+    // and so does one that was there before the installation.
     for (int i = kInstalledMemberCount - 1; i >= 0; --i)
-        if (IsFolderMember(kInstalledMembers[i]) && MemberPath(folder, kInstalledMembers[i], path))
-            RemoveDirectoryW(path);
+        if (IsFolderMember(kInstalledMembers[i]) && IsRecordedMemberFolder(kInstalledMembers[i], record) &&
+            MemberPath(folder, kInstalledMembers[i], path))
+            RemoveFolderIfEmpty(path);
     return left;
 }
 
-void RemoveSettingsFiles(const wchar_t* folder) {
+void RemoveSettingsFiles(const wchar_t* folder, const FolderRecord& record) {
     wchar_t programIni[kUninstallPathChars];
     if (FAILED(StringCchPrintfW(programIni, kUninstallPathChars, L"%s%s", folder, kSettingsFileName))) return;
     wchar_t settingsFolder[kPathChars];
@@ -55,15 +81,22 @@ void RemoveSettingsFiles(const wchar_t* folder) {
     if (ReadSettingsRedirection(programIni, settingsFolder) &&
         SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", settingsFolder, kSettingsFileName))) {
         DeleteFileW(settingsIni);
-        RemoveDirectoryW(settingsFolder);
+        FolderRecord one;
+        if (one.Add(settingsFolder) && record.Has(one.name(0))) RemoveFolderIfEmpty(settingsFolder);
     }
     DeleteFileW(programIni);
 }
 
-bool ScheduleSelfRemoval(const wchar_t* runningExe, const wchar_t* folder) {
-    if (!MoveFileExW(runningExe, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
+bool IsOwnInstallationFolder(const wchar_t* folder, const FolderRecord& record) {
+    return record.Has(kInstallationFolderEntry) && !IsProtectedFolder(folder);
+}
+
+bool ScheduleSelfRemoval(const wchar_t* runningExe) {
+    return MoveFileExW(runningExe, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
+void ScheduleFolderRemoval(const wchar_t* folder, const wchar_t* runningExe) {
     wchar_t exeName[kPathChars];
     ComposePathParts(runningExe, exeName, kPathChars, kPathFileName | kPathExtension);
     if (HoldsOnly(folder, exeName)) MoveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    return true;
 }

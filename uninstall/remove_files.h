@@ -1,20 +1,35 @@
 // Removes the installed files from the installation folder: the payload's
-// members (folders only when they are empty afterwards), optionally the
-// settings files, and the uninstaller itself when the system allows.
+// members, optionally the settings files, and the uninstaller itself when
+// the system allows. A folder goes only when it is empty, the
+// installation's folder record says that an installation made it, and it is
+// not a folder of the system or the user's profile (protected_folders.h).
 #pragma once
 #include <stddef.h>
 
+class FolderRecord;
+
+// Whether any file member other than the running uninstaller is in folder.
+bool HasInstalledFiles(const wchar_t* folder, const wchar_t* runningExe);
+
 // Deletes every installed file member below folder (ending in a backslash),
-// except the running uninstaller, then the member folders that are empty.
-// Returns the number of file members that exist but could not be deleted.
-int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe);
+// except the running uninstaller, then the member folders that are empty
+// and on record. Returns the number of file members that exist but could
+// not be deleted.
+int RemoveInstalledFiles(const wchar_t* folder, const wchar_t* runningExe, const FolderRecord& record);
 
 // Deletes "glimmora32.ini" in folder and, when its "INI_Folder" entry
-// names another settings folder, the file there too (and that folder when it
-// is empty afterwards).
-void RemoveSettingsFiles(const wchar_t* folder);
+// names another settings folder, the file there too, and that folder when
+// it is empty afterwards and on record.
+void RemoveSettingsFiles(const wchar_t* folder, const FolderRecord& record);
 
-// The running uninstaller cannot delete itself: schedules its deletion, and
-// that of the installation folder when nothing else is left in it, for the
-// next start of Windows. Returns true when scheduled.
-bool ScheduleSelfRemoval(const wchar_t* runningExe, const wchar_t* folder);
+// Whether record says that an installation made the installation folder
+// itself, and the folder may be removed at all.
+bool IsOwnInstallationFolder(const wchar_t* folder, const FolderRecord& record);
+
+// The running uninstaller cannot delete itself: schedules its deletion for
+// the next start of Windows. Returns true when scheduled.
+bool ScheduleSelfRemoval(const wchar_t* runningExe);
+
+// Schedules the installation folder's removal for the next start of
+// Windows when nothing but the running uninstaller is left in it.
+void ScheduleFolderRemoval(const wchar_t* folder, const wchar_t* runningExe);

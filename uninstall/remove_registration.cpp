@@ -11,15 +11,45 @@
 #include "shell/format_table.h"
 #include "shell/owners.h"
 #include "shell/registry_names.h"
+#include "install/path_limits.h"
+#include "uninstall/own_paths.h"
+#include "uninstall/protected_folders.h"
 #include "uninstall/registry_tree.h"
 
 namespace {
 constexpr const wchar_t kClassesKey[] = L"SOFTWARE\\Classes";
 constexpr DWORD kKeyNameChars = 256;
 
+bool KeyExists(HKEY root, const wchar_t* subKey) {
+    RegistryKey key;
+    return RegOpenKeyExW(root, subKey, 0, KEY_READ, key.receive()) == ERROR_SUCCESS;
+}
+
+// Whether the default value of subKey names a file of this installation.
+bool DefaultNamesOwnFile(HKEY root, const wchar_t* subKey, const wchar_t* folder) {
+    wchar_t command[kUninstallPathChars];
+    return ReadRegistryText(root, subKey, L"", command, kUninstallPathChars) &&
+           NamesInstalledFile(command, folder);
+}
+
+// Whether the class (a ProgID) below HKLM\SOFTWARE\Classes opens files with
+// this installation's viewer. The "shell" subkey that holds the command
+// sorts after the class's other subkeys, so a removal that was ended half
+// way still has it and is finished by the next run.
+bool ClassOpensWithOwnViewer(const wchar_t* progId, const wchar_t* folder) {
+    wchar_t key[kPathChars];
+    return SUCCEEDED(StringCchPrintfW(key, kPathChars, L"%s\\%s\\%s", kClassesKey, progId, kOpenCommandSubKey)) &&
+           DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, key, folder);
+}
+
+// Whether value names a viewer ProgID whose class is this installation's.
+bool IsOwnProgId(const wchar_t* value, const wchar_t* folder) {
+    return IsViewerProgId(value) && ClassOpensWithOwnViewer(value, folder);
+}
+
 // Deletes the viewer's own class "Glimmora" and every "Glimmora.<suffix>"
-// class below HKLM\SOFTWARE\Classes.
-void RemoveViewerClasses() {
+// class below HKLM\SOFTWARE\Classes that opens this installation's viewer.
+void RemoveViewerClasses(const wchar_t* folder) {
     RegistryKey classes;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClassesKey, 0, KEY_READ, classes.receive()) != ERROR_SUCCESS)
         return;
@@ -31,35 +61,38 @@ void RemoveViewerClasses() {
             ERROR_SUCCESS)
             break;
         if ((_wcsicmp(name, kAppClassName) == 0 || IsViewerProgId(name)) &&
-            DeleteRegistryTree(classes.get(), name))
+            ClassOpensWithOwnViewer(name, folder) && DeleteRegistryTree(classes.get(), name))
             continue;  // the next key now has this index
         ++index;
     }
 }
 
 // One extension's pointers: the per-user "FileExts" ProgID and UserChoice,
-// and the machine-wide default, each only when it names a viewer ProgID.
-void RemoveExtensionPointers(const wchar_t* ext) {
+// and the machine-wide default, each only when it names a viewer ProgID of
+// this installation.
+void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
     wchar_t key[kPathChars];
     wchar_t value[kPathChars];
 
+    // The extension's key goes too when this removal leaves it empty.
+    bool removed = false;
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kUserChoiceKeyPattern, ext)) &&
         ReadRegistryText(HKEY_CURRENT_USER, key, kUserChoiceProgIdValue, value, kPathChars) &&
-        IsViewerProgId(value))
-        DeleteRegistryTree(HKEY_CURRENT_USER, key);
+        IsOwnProgId(value, folder))
+        removed = DeleteRegistryTree(HKEY_CURRENT_USER, key);
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kFileExtsKeyPattern, ext))) {
         if (ReadRegistryText(HKEY_CURRENT_USER, key, kFileExtsProgIdValue, value, kPathChars) &&
-            IsViewerProgId(value)) {
+            IsOwnProgId(value, folder)) {
             RegistryKey fileExts;
             if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, fileExts.receive()) == ERROR_SUCCESS)
-                RegDeleteValueW(fileExts.get(), kFileExtsProgIdValue);
+                removed = RegDeleteValueW(fileExts.get(), kFileExtsProgIdValue) == ERROR_SUCCESS || removed;
         }
-        DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
+        if (removed) DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
     }
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kMachineExtensionKeyPattern, ext)) &&
-        ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"", value, kPathChars) && IsViewerProgId(value)) {
+        ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"", value, kPathChars) && IsOwnProgId(value, folder)) {
         RegistryKey machine;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, machine.receive()) == ERROR_SUCCESS)
             RegDeleteValueW(machine.get(), L"");
@@ -69,8 +102,10 @@ void RemoveExtensionPointers(const wchar_t* ext) {
 }
 
 // The "NoOpenWith" marks of Windows' own apps, and their keys when nothing
-// else is left in them.
+// else is left in them; only once no installation of the viewer is
+// registered any more (another one still relies on them).
 void RemoveAppxMarks() {
+    if (KeyExists(HKEY_LOCAL_MACHINE, kAppClassKey)) return;
     for (const wchar_t* key : kAppxOpenWithKeys) {
         RegistryKey appx;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, appx.receive()) != ERROR_SUCCESS)
@@ -82,11 +117,19 @@ void RemoveAppxMarks() {
     DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, kClassesKey);
 }
 
-void RemoveBrowseVerb() {
-    wchar_t key[kPathChars];
-    const wchar_t* const patterns[] = {kDirectoryVerbKeyPattern, kDriveVerbKeyPattern};
-    for (const wchar_t* pattern : patterns)
-        if (SUCCEEDED(StringCchPrintfW(key, kPathChars, pattern, kBrowseVerb)))
+void RemoveApplicationsEntry(const wchar_t* folder) {
+    if (DefaultNamesOwnFile(HKEY_CLASSES_ROOT, kApplicationsOpenCommandKey, folder))
+        DeleteRegistryTree(HKEY_CLASSES_ROOT, kApplicationsKey);
+}
+
+void RemoveBrowseVerb(const wchar_t* folder) {
+    wchar_t key[kPathChars], command[kPathChars];
+    const wchar_t* const patterns[][2] = {{kDirectoryVerbKeyPattern, kDirectoryVerbCommandKeyPattern},
+                                          {kDriveVerbKeyPattern, kDriveVerbCommandKeyPattern}};
+    for (const auto& pattern : patterns)
+        if (SUCCEEDED(StringCchPrintfW(key, kPathChars, pattern[0], kBrowseVerb)) &&
+            SUCCEEDED(StringCchPrintfW(command, kPathChars, pattern[1], kBrowseVerb)) &&
+            DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, command, folder))
             DeleteRegistryTree(HKEY_LOCAL_MACHINE, key);
     // Parents that the verb's registration created where none existed.
     for (const wchar_t* parent : {L"SOFTWARE\\Classes\\Directory\\shell", L"SOFTWARE\\Classes\\Directory",
@@ -94,8 +137,13 @@ void RemoveBrowseVerb() {
         DeleteRegistryKeyIfEmpty(HKEY_LOCAL_MACHINE, parent);
 }
 
-void RemoveCapabilities() {
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppKey);
+// "SOFTWARE\Glimmora" when its command is this installation's ("Capabilities"
+// sorts before "shell" and goes first), and the "RegisteredApplications"
+// line once that key is gone.
+void RemoveCapabilities(const wchar_t* folder) {
+    if (DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, kAppShellOpenCommandKey, folder))
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppKey);
+    if (KeyExists(HKEY_LOCAL_MACHINE, kAppKey)) return;
     RegistryKey registered;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                       registered.receive()) != ERROR_SUCCESS)
@@ -114,14 +162,29 @@ bool IsViewerProgId(const wchar_t* value) {
     return _wcsnicmp(value, kAppClassName, prefix) == 0 && value[prefix] == L'.' && value[prefix + 1];
 }
 
-void RemoveRegistration() {
+void RemoveRegistration(const wchar_t* folder) {
     for (const FormatRow& row : FormatTable)
-        for (int i = 0; i < FormatExtensionCount(row); ++i) RemoveExtensionPointers(row.extensions[i].ext);
-    RemoveViewerClasses();
-    DeleteRegistryTree(HKEY_CLASSES_ROOT, kApplicationsKey);
-    RemoveBrowseVerb();
-    RemoveCapabilities();
+        for (int i = 0; i < FormatExtensionCount(row); ++i) RemoveExtensionPointers(row.extensions[i].ext, folder);
+    RemoveViewerClasses(folder);
+    RemoveApplicationsEntry(folder);
+    RemoveBrowseVerb(folder);
+    RemoveCapabilities(folder);
     RemoveAppxMarks();
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
+}
+
+bool IsOwnUninstallEntry(const wchar_t* folder) {
+    wchar_t value[kUninstallPathChars];
+    if (ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallStringValue, value, kUninstallPathChars))
+        return NamesInstalledFile(value, folder);
+    // An entry without its command: its location decides.
+    wchar_t location[kUninstallPathChars], own[kUninstallPathChars];
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, kInstallLocationValue, location,
+                            kUninstallPathChars) &&
+           NormalizeFolder(location, location, kUninstallPathChars) &&
+           NormalizeFolder(folder, own, kUninstallPathChars) && _wcsicmp(location, own) == 0;
+}
+
+bool RemoveUninstallEntry(const wchar_t* folder) {
+    return !IsOwnUninstallEntry(folder) || DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
 }

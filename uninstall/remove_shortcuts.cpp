@@ -1,21 +1,27 @@
 #include "uninstall/remove_shortcuts.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <strsafe.h>
 
 #include "app/product.h"
 #include "install/path_helpers.h"
+#include "install/path_limits.h"
+#include "shell/owners.h"
 #include "shell/registry_names.h"
 #include "shell/shortcuts.h"
+#include "uninstall/own_paths.h"
 
 namespace {
-void DeleteIn(const wchar_t* folder, const wchar_t* name) {
+void DeleteIn(const wchar_t* linkFolder, const wchar_t* name, const wchar_t* folder) {
     wchar_t path[kPathChars];
-    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", folder, name))) DeleteFileW(path);
+    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", linkFolder, name)) && IsOwnLink(path, folder))
+        DeleteFileW(path);
 }
 
-void RemoveGroup(int programsCsidl) {
+void RemoveGroup(int programsCsidl, const wchar_t* folder) {
     wchar_t group[kPathChars];
     GetSpecialFolderPath(group, programsCsidl);
     if (FAILED(StringCchCatW(group, kPathChars, kGroupFolderName)) ||
@@ -23,24 +29,40 @@ void RemoveGroup(int programsCsidl) {
         return;
     wchar_t name[kPathChars];
     if (SUCCEEDED(StringCchPrintfW(name, kPathChars, kGroupViewerLinkPattern, kVersionMajor, kVersionMinor)))
-        DeleteIn(group, name);
+        DeleteIn(group, name, folder);
     for (const wchar_t* version : kOldGroupLinkVersions)
-        if (SUCCEEDED(StringCchPrintfW(name, kPathChars, L"Glimmora %s.lnk", version))) DeleteIn(group, name);
-    for (const GroupLink& link : kGroupLinks) DeleteIn(group, link.linkName);
+        if (SUCCEEDED(StringCchPrintfW(name, kPathChars, L"Glimmora %s.lnk", version))) DeleteIn(group, name, folder);
+    for (const GroupLink& link : kGroupLinks) DeleteIn(group, link.linkName, folder);
     RemoveDirectoryW(group);  // only when nothing else is left in it
 }
 
-void RemoveDesktopLinks(int desktopCsidl) {
+void RemoveDesktopLinks(int desktopCsidl, const wchar_t* folder) {
     wchar_t desktop[kPathChars];
     GetSpecialFolderPath(desktop, desktopCsidl);
-    DeleteIn(desktop, kDesktopViewerLink);
-    DeleteIn(desktop, kDesktopThumbnailsLink);
+    DeleteIn(desktop, kDesktopViewerLink, folder);
+    DeleteIn(desktop, kDesktopThumbnailsLink, folder);
 }
 }  // namespace
 
-void RemoveShortcuts() {
-    RemoveDesktopLinks(CSIDL_DESKTOP);
-    RemoveDesktopLinks(CSIDL_COMMON_DESKTOPDIRECTORY);
-    RemoveGroup(CSIDL_PROGRAMS);
-    RemoveGroup(CSIDL_COMMON_PROGRAMS);
+bool IsOwnLink(const wchar_t* linkPath, const wchar_t* folder) {
+    if (GetFileAttributesW(linkPath) == INVALID_FILE_ATTRIBUTES) return false;
+    ComScope com;
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.receive())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.receive())) || FAILED(file->Load(linkPath, STGM_READ)))
+        return false;
+    wchar_t target[kUninstallPathChars] = {};
+    // The target as stored: the file it names may be gone already.
+    if (link->GetPath(target, kUninstallPathChars, nullptr, SLGP_RAWPATH) != S_OK || !target[0]) return false;
+    target[kUninstallPathChars - 1] = L'\0';
+    return IsInstalledPath(target, folder);
+}
+
+void RemoveShortcuts(const wchar_t* folder) {
+    ComScope com;
+    RemoveDesktopLinks(CSIDL_DESKTOP, folder);
+    RemoveDesktopLinks(CSIDL_COMMON_DESKTOPDIRECTORY, folder);
+    RemoveGroup(CSIDL_PROGRAMS, folder);
+    RemoveGroup(CSIDL_COMMON_PROGRAMS, folder);
 }

@@ -2,12 +2,19 @@
 // by the setup from the folder it is started from. "/silent" removes without
 // any window and keeps the settings.
 //
-// A folder without the viewer that holds what an interrupted setup run left
-// is cleaned of the files; nothing was registered for it.
+// It removes only what belongs to this installation: registrations and
+// links that lead into its folder, the installed files, and the folders
+// that the folder record names as made by an installation (never a folder
+// of the system or the user's profile). The uninstall entry goes last, and
+// only when every installed file is gone: a run that meets a file in use
+// stops short of it, and running the uninstaller again finishes the
+// removal, also after a run that was ended in the middle. One removal (or
+// installation) runs at a time; a second one waits for it.
 //
-// Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds no
-// installation and nothing of a setup run; 3 removed, but files that were in
-// use remain.
+// Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds
+// nothing of an installation (no installed file, no leftover of a setup
+// run, no folder record, no uninstall entry of this folder); 3 files in use
+// remain: the uninstall entry and the uninstaller stay, run it again.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
@@ -15,6 +22,8 @@
 #include "app/product.h"
 #include "install/path_helpers.h"
 #include "install/path_limits.h"
+#include "install/run_lock.h"
+#include "payload/folder_record.h"
 #include "uninstall/remove_files.h"
 #include "uninstall/remove_leftovers.h"
 #include "uninstall/remove_registration.h"
@@ -31,8 +40,9 @@ constexpr const wchar_t kNotFound[] =
     L"Glimmora wurde in diesem Verzeichnis nicht gefunden:\n\n%s\n\nDie Deinstallation wird abgebrochen.";
 constexpr const wchar_t kDone[] = L"Glimmora wurde erfolgreich von Ihrem Computer entfernt.";
 constexpr const wchar_t kDoneWithLeftovers[] =
-    L"Glimmora wurde entfernt.\n\nEinige Dateien werden noch verwendet und konnten nicht gelöscht "
-    L"werden. Bitte beenden Sie Glimmora und löschen Sie den Ordner %s von Hand.";
+    L"Glimmora wurde nicht vollständig entfernt.\n\nEinige Dateien in %s werden noch verwendet und "
+    L"konnten nicht gelöscht werden. Bitte beenden Sie Glimmora und starten Sie die Deinstallation "
+    L"danach noch einmal.";
 
 enum ExitCode { kRemoved = 0, kCancelled = 1, kNoInstallation = 2, kFilesLeft = 3 };
 
@@ -55,12 +65,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (len == 0 || len >= kUninstallPathChars) return kNoInstallation;
     wchar_t folder[kUninstallPathChars] = {};
     ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
+    wchar_t recordPath[kUninstallPathChars];
+    if (FAILED(StringCchPrintfW(recordPath, kUninstallPathChars, L"%s%s", folder, kFolderRecordFileName)))
+        return kNoInstallation;
 
-    wchar_t viewer[kUninstallPathChars];
-    bool installed = SUCCEEDED(StringCchPrintfW(viewer, kUninstallPathChars, L"%s%s", folder, kViewerExeName)) &&
-                     GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES;
-    bool leftovers = HasSetupLeftovers(folder);
-    if (!installed && !leftovers) {
+    // Anything of an installation besides the running uninstaller, also what
+    // an interrupted setup or removal left.
+    auto somethingLeft = [&]() {
+        return HasInstalledFiles(folder, exePath) || HasSetupLeftovers(folder) || IsExistingFile(recordPath) ||
+               IsOwnUninstallEntry(folder);
+    };
+    if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kNoInstallation;
     }
@@ -68,15 +83,33 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (!silent && Ask(kQuestion) != IDYES) return kCancelled;
     const bool deleteSettings = !silent && Ask(kSettingsQuestion) == IDYES;
 
-    RemoveSetupLeftovers(folder);
-    installed = installed || GetFileAttributesW(viewer) != INVALID_FILE_ATTRIBUTES;
-    if (installed) {
-        RemoveShortcuts();
-        RemoveRegistration();
+    // Another uninstaller or a setup finishes first; it may have left
+    // nothing to do.
+    InstallRunLock runLock;
+    if (!somethingLeft()) {
+        if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
+        return kNoInstallation;
     }
-    if (deleteSettings) RemoveSettingsFiles(folder);
-    int left = RemoveInstalledFiles(folder, exePath);
-    if (!ScheduleSelfRemoval(exePath, folder)) ++left;
+
+    FolderRecord record;
+    ReadFolderRecords(folder, &record);
+    RemoveSetupLeftovers(folder);
+    RemoveShortcuts(folder);
+    RemoveRegistration(folder);
+    if (deleteSettings) RemoveSettingsFiles(folder, record);
+    int left = RemoveInstalledFiles(folder, exePath, record);
+
+    // Only a complete removal ends with the entry, the uninstaller itself
+    // and the record; otherwise all three stay for the next run. The record
+    // goes last: a run ended before is finished by the next one, which
+    // still finds it.
+    if (left == 0 && !RemoveUninstallEntry(folder)) ++left;
+    if (left == 0 && !ScheduleSelfRemoval(exePath)) ++left;
+    if (left == 0) {
+        const bool ownFolder = IsOwnInstallationFolder(folder, record);
+        DeleteFileW(recordPath);
+        if (ownFolder) ScheduleFolderRemoval(folder, exePath);
+    }
 
     if (!silent) Tell(left ? MB_ICONWARNING : MB_ICONINFORMATION, left ? kDoneWithLeftovers : kDone, folder);
     return left ? kFilesLeft : kRemoved;

@@ -116,7 +116,7 @@ class PayloadInstall(harness.ScenarioTest):
         self.assertEqual(38, len(self.members))
         for member in self.members:
             self.expect_member(p, member)
-        expected = {m.filename for m in self.members} | {"glimmora32.ini"}
+        expected = {m.filename for m in self.members} | {"glimmora32.ini", "gm_folders.dat"}
         self.assertEqual(expected, files_below(self.target(p)))
         self.no_leftovers(p)
 

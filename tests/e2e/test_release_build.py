@@ -185,7 +185,7 @@ class ReleaseBuild(harness.ScenarioTest):
         _, _, _, _, expected, _ = release()
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, setup=setup), p.last_output())
         target = p.unix_path(FOLDER)
-        self.assertEqual(set(fixture.NAMES) | {"glimmora32.ini"}, files_below(target))
+        self.assertEqual(set(fixture.NAMES) | {"glimmora32.ini", "gm_folders.dat"}, files_below(target))
         for name, (data, date_time) in expected.items():
             if data is None:
                 continue

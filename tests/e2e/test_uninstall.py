@@ -20,6 +20,12 @@ TREES = [
 ]
 
 
+def add_windows_keys(p):
+    """Keys that Windows itself always has and a new Wine prefix lacks, so
+    that a comparison sees only what the setup and the uninstaller did."""
+    p.reg_add(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts")
+
+
 def files_of(p):
     """Every file and folder of drive C: except Windows' own and temp folders."""
     root = os.path.join(p.path, "drive_c")
@@ -103,14 +109,35 @@ class Uninstall(harness.ScenarioTest):
         self.assertEqual(files, files_of(p))
         self.assertEqual([], registry_changes(registry, registry_of(p)))
 
-    def test_refuses_a_folder_without_the_viewer(self):
+    def test_refuses_a_folder_without_an_installation(self):
+        # A copy of the uninstaller in a folder that holds nothing of an
+        # installation: it says so and leaves the installation elsewhere,
+        # and the rest of the folder, as they are.
         p = self.prefix("not-installed", "win10")
         self.install(p)
-        os.remove(p.unix_path(FOLDER + "\\glimmora32.exe"))
-        registry = registry_of(p)
-        self.assertEqual(2, p.wine(UNINSTALLER, "/silent"))
+        elsewhere = "C:\\Elsewhere"
+        os.makedirs(p.unix_path(elsewhere))
+        with open(p.unix_path(UNINSTALLER), "rb") as f:
+            copy = f.read()
+        with open(p.unix_path(elsewhere + "\\gm_uninstall.exe"), "wb") as f:
+            f.write(copy)
+        with open(p.unix_path(elsewhere + "\\glimmora32.ini"), "w") as f:
+            f.write("[Others]\n")
+        files, registry = files_of(p), registry_of(p)
+        self.assertEqual(2, p.wine(elsewhere + "\\gm_uninstall.exe", "/silent"))
+        p.wine("wineboot", "-r")
         self.assertEqual([], registry_changes(registry, registry_of(p)))
-        self.assertTrue(os.path.exists(p.unix_path(FOLDER + "\\gm_about.txt")))
+        self.assertEqual(files, files_of(p))
+
+    def test_a_folder_without_the_viewer_is_finished(self):
+        # The viewer is gone (a removal ended after it, or the user deleted
+        # it): the rest of the installation goes on the next run.
+        p = self.prefix("no-viewer", "win10")
+        files, registry = self.install(p)
+        os.remove(p.unix_path(FOLDER + "\\glimmora32.exe"))
+        self.assertEqual(0, p.wine(UNINSTALLER, "/silent"))
+        self.assertFalse(os.path.exists(p.unix_path(FOLDER + "\\gm_about.txt")))
+        self.assert_removed(p, files, registry)
 
 
 if __name__ == "__main__":

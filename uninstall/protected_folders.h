@@ -1,0 +1,15 @@
+// Folders that the uninstaller never removes, whatever a record, the
+// settings or the user's answers say: the root of a drive or share, and
+// every folder of the system and the user's profile that the system names
+// (Windows, Program Files, the profile, Desktop, Documents, AppData ...),
+// together with every folder above one of them.
+#pragma once
+
+// Whether folder (absolute, with or without a final backslash) is one of
+// those. A folder that cannot be made absolute counts as protected.
+bool IsProtectedFolder(const wchar_t* folder);
+
+// folder made absolute, in its long form where it exists, without a final
+// backslash unless it is a root ("C:\"), in out (outChars); false when it
+// does not fit.
+bool NormalizeFolder(const wchar_t* folder, wchar_t* out, unsigned long outChars);
