@@ -92,19 +92,25 @@ class Finishing(harness.ScenarioTest):
             folder = "C:\\Apps\\Kill%d" % number
             folders.append(folder)
             with self.subTest(moment=moment):
-                self.install(p, folder)
                 target = p.unix_path(folder)
-                events = FileEvents(watched or target)
-                try:
-                    uninstaller = p.start(folder + "\\gm_uninstall.exe", "/silent")
-                    hit = events.wait_for(matcher(target))
-                    if uninstaller.poll() is None:
-                        os.kill(uninstaller.pid, signal.SIGKILL)
-                    uninstaller.wait(timeout=60)
-                finally:
-                    events.stop()
-                self.assertIsNotNone(hit, "the moment never came")
-                self.assertEqual(-signal.SIGKILL, uninstaller.returncode, "the run ended before it was killed")
+                # The kill lands a little after the event; a run that ends
+                # first (a fast machine, a late moment) is tried again.
+                for _ in range(3):
+                    self.install(p, folder)
+                    events = FileEvents(watched or target)
+                    try:
+                        uninstaller = p.start(folder + "\\gm_uninstall.exe", "/silent")
+                        hit = events.wait_for(matcher(target))
+                        if uninstaller.poll() is None:
+                            os.kill(uninstaller.pid, signal.SIGKILL)
+                        uninstaller.wait(timeout=60)
+                    finally:
+                        events.stop()
+                    self.assertIsNotNone(hit, "the moment never came")
+                    if uninstaller.returncode == -signal.SIGKILL:
+                        break
+                    self.assertEqual(0, uninstaller.returncode)
+                self.assertEqual(-signal.SIGKILL, uninstaller.returncode, "every run ended before it was killed")
                 self.assertFalse(contents(target) <= {"gm_uninstall.exe", "glimmora32.ini"}, "nothing was left")
                 self.assertEqual(0, p.wine(folder + "\\gm_uninstall.exe", "/silent"))
                 self.assertEqual({"gm_uninstall.exe", "glimmora32.ini"}, contents(target))
