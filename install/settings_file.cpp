@@ -8,6 +8,7 @@
 #include "framework/owners.h"
 #include "install/path_helpers.h"
 #include "install/replace_file.h"
+#include "install/settings_copy.h"
 #include "install/target_folder.h"
 
 namespace {
@@ -28,17 +29,6 @@ const ToolbarSkin kLargeSkin = {L"gnome-colors-human_48.png", L"48"};
 const ToolbarSkin kMediumSkin = {L"gnome-colors-wise_32.png", L"32"};
 const ToolbarSkin kSmallSkin = {L"Basalt_16.png", L"16"};
 const ToolbarSkin kDefaultSkin = {L"Cobalt_24.png", L"24"};
-
-// The byte-order mark and the 78-byte header line with an empty line after it.
-const wchar_t kUnicodeHeader[] = L"\xFEFF; UNICODE FILE - edit with care ;-)\r\n\r\n";
-static_assert((ARRAYSIZE(kUnicodeHeader) - 1) * sizeof(wchar_t) == 2 + 78, "header of 78 bytes");
-constexpr size_t kPieceBytes = 2047;
-constexpr size_t kPieceUnits = 2048;
-
-void WriteEntry(const wchar_t* section, const wchar_t* key, const wchar_t* value,
-                const wchar_t* file) {
-    WritePrivateProfileStringW(section, key, value, file);  // failures are not reported
-}
 
 bool IsAppFolderLayout(const wchar_t* settingsIni) {
     for (const auto& mark : kAppLayoutMarks)
@@ -69,12 +59,6 @@ bool PrepareSettingsFolder(const wchar_t* iniFolder, wchar_t* settingsIni) {
     return SUCCEEDED(StringCchPrintfW(settingsIni, kPathChars, L"%s%s", folder, kSettingsFileName));
 }
 
-// Appends count UTF-16 units to out as little-endian bytes, and counts them
-// in *bytes.
-bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes) {
-    *bytes += count * sizeof(wchar_t);
-    return fwrite(units, sizeof(wchar_t), count, out) == count;
-}
 }  // namespace
 
 int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {
@@ -157,31 +141,46 @@ void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wc
     // A redirection whose folder does not fit a path is not made: the
     // settings then stay beside the program.
     bool redirected = iniFolder && iniFolder[0] && PrepareSettingsFolder(iniFolder, settingsIni);
-    if (redirected) {
-        WriteEntry(kOthersSection, kIniFolderKey, iniFolder, programIni);
-    } else {
-        WriteEntry(kOthersSection, kIniFolderKey, nullptr, programIni);
-        StringCchCopyW(settingsIni, kPathChars, programIni);
-    }
+    if (!redirected) StringCchCopyW(settingsIni, kPathChars, programIni);
     bool appFolderLayout = redirected && IsAppFolderLayout(settingsIni);
 
-    WriteEntry(kLanguageSection, kLanguageDllKey, kLanguageDllValue, settingsIni);
-    WriteEntry(kLanguageSection, kLanguageKey, kLanguageValue, settingsIni);
+    // Every change is made on a copy of each file, which replaces the file
+    // only once it holds all of them: a run ended in between leaves the
+    // user's settings as they were. A redirection that the ANSI code page
+    // cannot hold makes the program's file UTF-16, so that it reads back
+    // exactly.
+    SettingsCopy program;
+    SettingsCopy separate;
+    program.Begin(programIni, redirected && !HoldsInAnsiCodePage(iniFolder));
+    SettingsCopy* settings = &program;
+    if (!program.IsFor(settingsIni)) {
+        separate.Begin(settingsIni, false);
+        settings = &separate;
+    }
+
+    program.WriteEntry(kOthersSection, kIniFolderKey, redirected ? iniFolder : nullptr);
+    settings->WriteEntry(kLanguageSection, kLanguageDllKey, kLanguageDllValue);
+    settings->WriteEntry(kLanguageSection, kLanguageKey, kLanguageValue);
     if (appFolderLayout) {
-        WriteEntry(kLanguageSection, kDefaultLanguageKey, kLanguageDllValue, programIni);
-        WriteEntry(kLanguageSection, kLanguageKey, kLanguageValue, programIni);
+        program.WriteEntry(kLanguageSection, kDefaultLanguageKey, kLanguageDllValue);
+        program.WriteEntry(kLanguageSection, kLanguageKey, kLanguageValue);
     }
 
     wchar_t skin[kPathChars] = {};
-    GetPrivateProfileStringW(kToolbarSection, kSkinKey, L"", skin, kPathChars, settingsIni);
-    if (skin[0]) return;  // an earlier installation chose it
-    ToolbarSkin chosen = ChooseToolbarSkin();
-    WriteEntry(kToolbarSection, kSkinKey, chosen.Skin, settingsIni);
-    WriteEntry(kToolbarSection, kSizeKey, chosen.Size, settingsIni);
-    if (appFolderLayout) {
-        WriteEntry(kToolbarSection, kSkinKey, kDefaultSkin.Skin, programIni);
-        WriteEntry(kToolbarSection, kSizeKey, kDefaultSkin.Size, programIni);
+    settings->ReadEntry(kToolbarSection, kSkinKey, skin);
+    if (!skin[0]) {  // else an earlier installation chose it
+        ToolbarSkin chosen = ChooseToolbarSkin();
+        settings->WriteEntry(kToolbarSection, kSkinKey, chosen.Skin);
+        settings->WriteEntry(kToolbarSection, kSizeKey, chosen.Size);
+        if (appFolderLayout) {
+            program.WriteEntry(kToolbarSection, kSkinKey, kDefaultSkin.Skin);
+            program.WriteEntry(kToolbarSection, kSizeKey, kDefaultSkin.Size);
+        }
     }
+    // The program's file first: once it names the settings folder, a copy
+    // that a run ended there leaves is found and removed by the next run.
+    program.Commit();  // failures are not reported
+    separate.Commit();
 }
 
 int ConvertSettingsFileToUnicode(const wchar_t* path) {
@@ -195,39 +194,12 @@ int ConvertSettingsFileToUnicode(const wchar_t* path) {
     wchar_t tempPath[kPathChars] = {};
     ComposePathParts(path, tempPath, kPathChars, kPathDrive | kPathDirectory);
     if (FAILED(StringCchCatW(tempPath, kPathChars, kSettingsTempFileName))) return 1;
-    ScopedFile target(_wfopen(tempPath, L"wb"));
-    if (!target.get()) return 1;
-
-    ULONGLONG bytes = 0;
-    bool written = WriteUnits(target.get(), kUnicodeHeader, ARRAYSIZE(kUnicodeHeader) - 1, &bytes);
-
-    // One line, or a piece of kPieceBytes of a longer one, at a time.
-    int pieces = 0;
-    char piece[kPieceBytes];
-    wchar_t units[kPieceUnits];
-    while (written) {
-        size_t length = 0;
-        int c = 0;
-        while (length < kPieceBytes && (c = getc(source.get())) != EOF) {
-            piece[length++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        if (length == 0) break;
-        int count = MultiByteToWideChar(CP_ACP, 0, piece, static_cast<int>(length), units, kPieceUnits - 1);
-        written = count > 0 && WriteUnits(target.get(), units, static_cast<size_t>(count), &bytes);
-        ++pieces;
-    }
-    written = !ferror(source.get()) && written;
-    source.Close();
-    // The run-time library may report a close as successful although its
-    // last buffered bytes could not be written (a full disk).
-    written = target.Close() && written && HasFileSize(tempPath, bytes);
-
     // A conversion that did not reach the disk in full never replaces the file.
-    if (!written) {
-        _wremove(tempPath);
-        return 0;
-    }
+    int pieces = 0;
+    bool created = false;
+    bool written = WriteSettingsInUtf16(source.get(), tempPath, &pieces, &created);
+    source.Close();
+    if (!written) return created ? 0 : 1;
     if (pieces == 0) {
         _wremove(tempPath);
         return 1;

@@ -4,7 +4,8 @@
 #include <stddef.h>
 
 constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
-// The conversion's temporary file, beside the settings file.
+// The temporary file of the conversion and of every change, beside the
+// settings file.
 constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
 
 // Writes the settings-folder redirection, the language and, when no skin is
@@ -12,7 +13,11 @@ constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
 // file that the viewer uses, or an empty text when no settings path fits.
 // targetFolder is the folder the files went to; iniFolder the request's own
 // text (may be null). An iniFolder that expands to nothing, or to a folder
-// too long for the file, counts as none. Failures are not reported.
+// too long for the file, counts as none. Each file is changed on a copy
+// beside it that replaces it only with every entry written, so that an
+// existing file is either left byte for byte or complete; a redirection
+// that the ANSI code page cannot hold makes the program's file UTF-16.
+// Failures are not reported.
 void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wchar_t* settingsIni);
 
 // Replaces every %NAME% of text by the value of that environment variable

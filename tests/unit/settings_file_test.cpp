@@ -214,6 +214,99 @@ TEST_F(SettingsFileTest, RedirectionThatExpandsToNothingCountsAsNone) {
     }
 }
 
+// A settings folder in any script reads back exactly; the program's file
+// turns UTF-16 for it, keeping the entries it held in the ANSI code page.
+TEST_F(SettingsFileTest, SettingsFolderInAnyScriptReadsBackExactly) {
+    ASSERT_EQ(1252u, GetACP()) << "the Latin-1 case below fits code page 1252";
+    const struct {
+        const char* script;
+        const wchar_t* folder;
+        bool staysAnsi;
+    } cases[] = {
+        {"Latin-1", L"Gr\u00fc\u00dfe \u20ac", true},
+        {"Cyrillic", L"\u041d\u0430\u0441\u0442\u0440\u043e\u0439\u043a\u0438", false},
+        {"Greek", L"\u03a1\u03c5\u03b8\u03bc\u03af\u03c3\u03b5\u03b9\u03c2", false},
+        {"CJK", L"\u8bbe\u7f6e \u56fe\u7247", false},
+        {"outside the BMP", L"Noten \U0001D11E", false},
+        {"best fit only", L"\u0100bc", false},  // the code page would write "Abc"
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::wstring target = root_.path() + L"Ziel" + std::to_wstring(++number) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        std::wstring programIni = target + kSettingsFileName;
+        ASSERT_TRUE(WriteBytes(programIni, "[Others]\r\nEigene=Gr\xfc\xdf" "e\r\n"));
+        std::wstring iniFolder = root_.path() + c.folder + L"\\Glimmora";
+        std::wstring settingsIni = Write(target, iniFolder.c_str());
+        EXPECT_EQ(iniFolder + L"\\" + kSettingsFileName, settingsIni);
+        EXPECT_EQ(iniFolder, Entry(programIni, L"Others", L"INI_Folder"));
+        EXPECT_EQ(L"Gr\u00fc\u00dfe", Entry(programIni, L"Others", L"Eigene"));
+        EXPECT_EQ(L"Deutsch", Entry(settingsIni, L"Language", L"Lang"));
+        EXPECT_EQ(c.staysAnsi, ReadBytes(programIni).compare(0, 2, "\xff\xfe") != 0);
+        GuardedBuffer<260> folder(L"stale");
+        EXPECT_TRUE(ReadSettingsRedirection(programIni.c_str(), folder.text));
+        EXPECT_EQ(iniFolder + L"\\", folder.text);
+        EXPECT_FALSE(Exists(target + kSettingsTempFileName));
+        EXPECT_FALSE(Exists(iniFolder + L"\\" + kSettingsTempFileName));
+    }
+}
+
+TEST_F(SettingsFileTest, SettingsFolderThatIsTheTargetFolderGetsEveryEntryOnce) {
+    std::wstring upper = target_;
+    for (wchar_t& c : upper) c = towupper(c);
+    std::wstring settingsIni = Write(target_, upper.c_str());
+    EXPECT_EQ(upper + kSettingsFileName, settingsIni);
+    EXPECT_EQ(upper, Entry(programIni_, L"Others", L"INI_Folder"));
+    EXPECT_EQ(L"DEUTSCH.DLL", Entry(programIni_, L"Language", L"DLL"));
+    EXPECT_EQ(ChooseToolbarSkin().Skin, Entry(programIni_, L"Toolbar", L"Skin"));
+    EXPECT_FALSE(Exists(target_ + kSettingsTempFileName));
+}
+
+// A file that cannot be replaced, or no room for the copy: the user's file
+// stays byte for byte, and no copy is left.
+TEST_F(SettingsFileTest, SettingsThatCannotBeChangedStayAsTheyWere) {
+    const std::string before = "[Language]\r\nDLL=ENGLISH.DLL\r\n[Eigenes]\r\nA=Gr\xfc\xdf" "e\r\n";
+    const std::wstring copy = target_ + kSettingsTempFileName;
+    const struct {
+        const char* fault;
+        void (*make)(const std::wstring& file, const std::wstring& copy);
+        void (*undo)(const std::wstring& file, const std::wstring& copy);
+    } cases[] = {
+        {"read-only file", [](const std::wstring& file, const std::wstring&) {
+             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+         }, [](const std::wstring& file, const std::wstring&) {
+             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+        {"a folder where the copy goes", [](const std::wstring&, const std::wstring& copy) {
+             CreateDirectoryW(copy.c_str(), nullptr);
+         }, [](const std::wstring&, const std::wstring& copy) {
+             RemoveDirectoryW(copy.c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(WriteBytes(programIni_, before));
+        c.make(programIni_, copy);
+        Write(target_, nullptr);
+        bool copyIsFile = Exists(copy) && !IsDirectory(copy);
+        c.undo(programIni_, copy);
+        EXPECT_EQ(before, ReadBytes(programIni_));
+        EXPECT_FALSE(copyIsFile);
+        EXPECT_FALSE(Exists(copy));
+    }
+
+    // Held open without sharing, as the viewer's editor might.
+    ASSERT_TRUE(WriteBytes(programIni_, before));
+    HANDLE held = CreateFileW(programIni_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    Write(target_, nullptr);
+    CloseHandle(held);
+    EXPECT_EQ(before, ReadBytes(programIni_));
+    EXPECT_FALSE(Exists(copy));
+}
+
 // The redirection as the uninstaller and the leftovers cleanup read it back.
 TEST_F(SettingsFileTest, TheRedirectionIsReadBackExpandedOrNotAtAll) {
     ScopedVariable data(L"GM_TEST_DATA", L"D:\\Daten");

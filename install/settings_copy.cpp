@@ -1,0 +1,182 @@
+#include "install/settings_copy.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+#include <windows.h>
+#include <strsafe.h>
+
+#include "framework/owners.h"
+#include "install/replace_file.h"
+#include "install/settings_file.h"
+
+namespace {
+// The byte-order mark and the 78-byte header line with an empty line after it.
+const wchar_t kUnicodeHeader[] = L"\xFEFF; UNICODE FILE - edit with care ;-)\r\n\r\n";
+static_assert((ARRAYSIZE(kUnicodeHeader) - 1) * sizeof(wchar_t) == 2 + 78, "header of 78 bytes");
+constexpr size_t kPieceBytes = 2047;
+constexpr size_t kPieceUnits = 2048;
+constexpr size_t kCopyChunkBytes = 64 * 1024;
+
+// Appends count UTF-16 units to out as little-endian bytes, and counts them
+// in *bytes.
+bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes) {
+    *bytes += count * sizeof(wchar_t);
+    return fwrite(units, sizeof(wchar_t), count, out) == count;
+}
+
+// Copies the rest of source into a new file at target, byte for byte. True
+// when all of it reached the disk; otherwise the target is removed.
+bool CopyBytes(FILE* source, const wchar_t* target) {
+    ScopedFile out(_wfopen(target, L"wb"));
+    if (!out.get()) return false;
+    HeapBlock chunk(kCopyChunkBytes);
+    bool written = chunk.get() != nullptr;
+    ULONGLONG bytes = 0;
+    while (written) {
+        size_t length = fread(chunk.get(), 1, kCopyChunkBytes, source);
+        if (length == 0) break;
+        written = fwrite(chunk.get(), 1, length, out.get()) == length;
+        bytes += length;
+    }
+    written = !ferror(source) && written;
+    // The run-time library may report a close as successful although its
+    // last buffered bytes could not be written (a full disk).
+    written = out.Close() && written && HasFileSize(target, bytes);
+    if (!written) _wremove(target);
+    return written;
+}
+
+// Lets the profile functions forget what they keep of a file, so that the
+// next call reads it from the disk (the documented flush; it reports no
+// result).
+void ForgetProfile(const wchar_t* path) {
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+}
+}  // namespace
+
+bool WriteSettingsInUtf16(FILE* source, const wchar_t* target, int* pieces, bool* created) {
+    *pieces = 0;
+    ScopedFile out(_wfopen(target, L"wb"));
+    if (created) *created = out.get() != nullptr;
+    if (!out.get()) return false;
+
+    ULONGLONG bytes = 0;
+    bool written = WriteUnits(out.get(), kUnicodeHeader, ARRAYSIZE(kUnicodeHeader) - 1, &bytes);
+
+    // One line, or a piece of kPieceBytes of a longer one, at a time.
+    char piece[kPieceBytes];
+    wchar_t units[kPieceUnits];
+    while (written && source) {
+        size_t length = 0;
+        int c = 0;
+        while (length < kPieceBytes && (c = getc(source)) != EOF) {
+            piece[length++] = static_cast<char>(c);
+            if (c == '\n') break;
+        }
+        if (length == 0) break;
+        int count = MultiByteToWideChar(CP_ACP, 0, piece, static_cast<int>(length), units, kPieceUnits - 1);
+        written = count > 0 && WriteUnits(out.get(), units, static_cast<size_t>(count), &bytes);
+        ++*pieces;
+    }
+    written = !(source && ferror(source)) && written;
+    written = out.Close() && written && HasFileSize(target, bytes);
+    if (!written) _wremove(target);
+    return written;
+}
+
+bool HoldsInAnsiCodePage(const wchar_t* text) {
+    int wideLength = static_cast<int>(wcslen(text));
+    if (wideLength == 0) return true;
+    // A code page without best-fit control (UTF-8 as the ANSI code page)
+    // refuses the flag: the text then counts as not held.
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, wideLength, nullptr, 0, nullptr, &usedDefault);
+    if (bytes <= 0 || usedDefault) return false;
+    HeapBlock narrow(static_cast<size_t>(bytes));
+    HeapBlock back(static_cast<size_t>(wideLength) * sizeof(wchar_t));
+    if (!narrow.get() || !back.get()) return false;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, wideLength, narrow.as<char>(), bytes, nullptr,
+                            &usedDefault) != bytes || usedDefault)
+        return false;
+    return MultiByteToWideChar(CP_ACP, 0, narrow.as<char>(), bytes, back.as<wchar_t>(), wideLength) == wideLength &&
+           wmemcmp(back.as<wchar_t>(), text, static_cast<size_t>(wideLength)) == 0;
+}
+
+bool SettingsCopy::Begin(const wchar_t* path, bool wide) {
+    Discard();
+    if (FAILED(StringCchCopyW(m_file, kPathChars, path))) return false;
+    ComposePathParts(path, m_copy, kPathChars, kPathDrive | kPathDirectory);
+    if (FAILED(StringCchCatW(m_copy, kPathChars, kSettingsTempFileName))) return false;
+    // Whatever the profile functions remember of an earlier copy of that
+    // name is not this one.
+    ForgetProfile(m_copy);
+
+    ScopedFile source(_wfopen(m_file, L"rb"));
+    if (!source.get() && IsExistingFile(m_file)) return false;  // there, but not to be read
+    bool made = true;
+    if (!source.get()) {
+        // No file yet: the profile functions create the copy, in the ANSI
+        // code page, unless wide text is to be kept.
+        int pieces = 0;
+        _wremove(m_copy);
+        made = !wide || WriteSettingsInUtf16(nullptr, m_copy, &pieces);
+    } else {
+        unsigned char mark[2] = {};
+        bool unicode = fread(mark, 1, 2, source.get()) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+        rewind(source.get());
+        int pieces = 0;
+        made = (wide && !unicode) ? WriteSettingsInUtf16(source.get(), m_copy, &pieces)
+                                  : CopyBytes(source.get(), m_copy);
+    }
+    m_begun = made;
+    m_intact = made;
+    return made;
+}
+
+bool SettingsCopy::IsFor(const wchar_t* path) const {
+    if (!m_begun) return false;
+    wchar_t mine[kPathChars] = {};
+    wchar_t other[kPathChars] = {};
+    DWORD mineLength = GetFullPathNameW(m_file, kPathChars, mine, nullptr);
+    DWORD otherLength = GetFullPathNameW(path, kPathChars, other, nullptr);
+    if (mineLength == 0 || mineLength >= kPathChars || otherLength == 0 || otherLength >= kPathChars)
+        return _wcsicmp(m_file, path) == 0;
+    return _wcsicmp(mine, other) == 0;
+}
+
+void SettingsCopy::WriteEntry(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    if (!m_begun) return;
+    // A key that cannot be deleted (a file not made yet, on some systems)
+    // changes nothing; a value that cannot be written leaves a copy that
+    // lacks it.
+    if (!WritePrivateProfileStringW(section, key, value, m_copy) && value) m_intact = false;
+}
+
+void SettingsCopy::ReadEntry(const wchar_t* section, const wchar_t* key, wchar_t* value) const {
+    value[0] = L'\0';
+    GetPrivateProfileStringW(section, key, L"", value, kPathChars, m_begun ? m_copy : m_file);
+}
+
+bool SettingsCopy::Commit() {
+    if (!m_begun) return false;
+    ForgetProfile(m_copy);
+    if (!m_intact) {
+        Discard();
+        return false;
+    }
+    m_begun = false;
+    // Only deletions of keys that were not there: the file needs no change.
+    if (!IsExistingFile(m_copy)) return true;
+    if (ReplaceWithFile(m_copy, m_file)) return true;
+    _wremove(m_copy);
+    return false;
+}
+
+void SettingsCopy::Discard() {
+    if (!m_begun) return;
+    ForgetProfile(m_copy);
+    _wremove(m_copy);
+    m_begun = false;
+    m_intact = false;
+}

@@ -1,0 +1,178 @@
+"""The user's settings file through interrupted runs, and settings folders
+outside the ANSI code page.
+
+A setup killed (kill -9) while it changes an earlier version's 8-bit
+settings file, at moments found by file events, leaves that file byte for
+byte or complete, never in part; the next run converts it and keeps every
+entry of the user's. A settings folder given with "/ini=" in any script
+reads back exactly through the profile functions, as the viewer and the
+uninstaller read it, and entries written before in the ANSI code page read
+back as well."""
+import os
+import signal
+
+import file_state
+import harness
+from file_events import FileEvents
+from test_payload_install import parse_ini, unicode_settings
+
+FOLDER = "C:\\Glimmora"
+PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
+SETTINGS = "glimmora32.ini"
+
+
+def user_settings():
+    """An earlier version's settings file of about 21 KB: the user's own
+    entries in code page 1252, umlauts included, with a skin chosen and
+    another language."""
+    lines = ["[Language]", "DLL=ENGLISH.DLL", "Lang=English",
+             "[Toolbar]", "Skin=Eigenes_32.png", "Size=32",
+             "[Ansicht]", "Hintergrund=Schwarz", "Zoom=Größe anpassen", "Vollbild=1"]
+    lines.append("[Zuletzt]")
+    number = 0
+    while sum(len(line) + 2 for line in lines) < 20 * 1024:
+        lines.append("Datei%03d=D:\\Bilder\\Urlaub in Österreich %d\\Straße_%04d.jpg" % (number, number % 7, number))
+        number += 1
+    lines += ["[Diashow]", "Pause=5000", "Übergang=Überblenden", "Zufällig=0"]
+    data = ("\r\n".join(lines) + "\r\n").encode("cp1252")
+    assert 20 * 1024 < len(data) < 22 * 1024, len(data)
+    return data
+
+
+def is_settings_file(path):
+    return os.path.basename(path).startswith(SETTINGS)
+
+
+def write_into_settings(count):
+    """A matcher for the count-th write into the settings file or its copy."""
+    seen = [0]
+
+    def matches(kinds, path):
+        if "MODIFY" in kinds and is_settings_file(path):
+            seen[0] += 1
+            return seen[0] >= count
+        return False
+    return matches
+
+
+def settings_in_place(kinds, path):
+    return "MOVED_TO" in kinds and os.path.basename(path) == SETTINGS
+
+
+# Moments of the settings step: (name, matcher, what the file is after the
+# kill: "as before" byte for byte, or "complete", every entry written).
+MOMENTS = [
+    ("first write", lambda: write_into_settings(1), "as before"),
+    ("fifth write", lambda: write_into_settings(5), "as before"),
+    ("file replaced", lambda: settings_in_place, "complete"),
+]
+
+
+class KilledWhileWritingSettings(harness.ScenarioTest):
+    def expect_entries(self, settings, before):
+        """The user's entries as they were, with the language that every
+        installation writes."""
+        expected = {section: dict(entries) for section, entries in before.items()}
+        expected["Language"] = {"DLL": "DEUTSCH.DLL", "Lang": "Deutsch"}
+        self.assertEqual(expected, settings)
+
+    def kill_at(self, p, folder, matcher):
+        """A silent run into folder killed at the first event that matcher
+        accepts; True when the kill landed while the run still went on."""
+        events = FileEvents(p.unix_path(folder))
+        try:
+            setup = p.start(harness.SETUP, "/silent", "/folder=" + folder, cwd=p.start_folder())
+            hit = events.wait_for(matcher)
+            if setup.poll() is None:
+                os.kill(setup.pid, signal.SIGKILL)
+            setup.wait(timeout=60)
+        finally:
+            events.stop()
+        self.assertIsNotNone(hit, "the moment never came")
+        return setup.returncode == -signal.SIGKILL
+
+    def state_of(self, data, original, before):
+        """"as before" or "complete"; a file in any other state fails."""
+        if data == original:
+            return "as before"
+        self.assertFalse(data.startswith(b"\xff\xfe"), "killed after the conversion")
+        self.expect_entries(parse_ini(data.decode("cp1252")), before)
+        return "complete"
+
+    def test_a_killed_run_leaves_the_settings_whole_and_the_next_run_keeps_them(self):
+        p = self.prefix("killed")
+        original = user_settings()
+        before = parse_ini(original.decode("cp1252"))
+        for number, (moment, matcher, state) in enumerate(MOMENTS, 1):
+            with self.subTest(moment=moment):
+                # An earlier version's folder with the user's settings. The
+                # kill lands a little after the event; a run that ended, or
+                # went past the moment, first is tried again over the same
+                # settings.
+                folder = "%s%d" % (FOLDER, number)
+                ini = p.unix_path(folder + "\\" + SETTINGS)
+                os.makedirs(p.unix_path(folder))
+                for _ in range(3):
+                    with open(ini, "wb") as f:
+                        f.write(original)
+                    killed = self.kill_at(p, folder, matcher())
+                    with open(ini, "rb") as f:
+                        reached = self.state_of(f.read(), original, before)
+                    if killed and reached == state:
+                        break
+                self.assertTrue(killed, "every run ended before it was killed")
+                self.assertEqual(state, reached, "every kill landed past the moment")
+
+                self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder))
+                self.expect_entries(unicode_settings(ini, converted_now=False), before)
+                self.assertEqual([], file_state.leftovers(p.unix_path(folder)))
+                self.assertEqual([], file_state.missing_or_different(p.unix_path(folder)))
+
+
+# Settings folders in several scripts; the first one fits code page 1252.
+FOLDERS = [
+    ("Latin-1", "C:\\Daten\\Grüße"),
+    ("Cyrillic", "C:\\Настройки\\Глиммора"),
+    ("Greek", "C:\\Ρυθμίσεις\\Γκλίμορα"),
+    ("CJK", "C:\\设置\\图片查看器"),
+    ("outside the BMP", "C:\\Noten \U0001D11E\\Glimmora \U0001F600"),
+]
+
+
+class SettingsFoldersInAnyScript(harness.ScenarioTest):
+    def read_entries(self, p, windows_file, *pairs):
+        """Values of (section, key) pairs as GetPrivateProfileStringW gives
+        them; "<none>" for a missing one."""
+        out = os.path.join(p.root, "profile-values.txt")
+        if os.path.exists(out):
+            os.unlink(out)
+        args = [a for pair in pairs for a in pair]
+        self.assertEqual(0, p.wine(PROBE, windows_file, harness._windows_path_of(out), *args))
+        with open(out, "rb") as f:
+            return f.read().decode("utf-16-le").split("\n")[:-1]
+
+    def test_the_settings_folder_reads_back_exactly(self):
+        p = self.prefix("scripts")
+        program_ini = FOLDER + "\\" + SETTINGS
+        os.makedirs(p.unix_path(FOLDER))
+        with open(p.unix_path(program_ini), "wb") as f:
+            f.write("[Others]\r\nEigene=Grüße aus Köln\r\n".encode("cp1252"))
+        for script, folder in FOLDERS:
+            with self.subTest(script=script):
+                self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, "/ini=" + folder))
+                self.assertEqual([folder, "Grüße aus Köln"],
+                                 self.read_entries(p, program_ini, ("Others", "INI_Folder"), ("Others", "Eigene")))
+                settings = folder + "\\" + SETTINGS
+                self.assertEqual(["DEUTSCH.DLL", "Deutsch"],
+                                 self.read_entries(p, settings, ("Language", "DLL"), ("Language", "Lang")))
+                unicode_settings(p.unix_path(settings))
+                with open(p.unix_path(program_ini), "rb") as f:
+                    # A folder that the ANSI code page holds leaves the
+                    # program's file in that form.
+                    self.assertEqual(script != "Latin-1", f.read().startswith(b"\xff\xfe"))
+                self.assertEqual([], file_state.leftovers(p.unix_path(FOLDER)))
+                self.assertEqual([], file_state.leftovers(p.unix_path(folder)))
+
+
+if __name__ == "__main__":
+    harness.main()
