@@ -17,6 +17,11 @@ static_assert((ARRAYSIZE(kUnicodeHeader) - 1) * sizeof(wchar_t) == 2 + 78, "head
 constexpr size_t kPieceBytes = 2047;
 constexpr size_t kPieceUnits = 2048;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
+// The longest list of section names or section text read back whole.
+constexpr DWORD kMaxListChars = 16 * 1024 * 1024;
+// Room for a written value read back, to see that it is not longer.
+constexpr DWORD kValueChars = 2 * kPathChars;
+const wchar_t kMissing[] = L"\x01";
 
 // Appends count UTF-16 units to out as little-endian bytes, and counts them
 // in *bytes.
@@ -52,6 +57,60 @@ bool CopyBytes(FILE* source, const wchar_t* target) {
 // result).
 void ForgetProfile(const wchar_t* path) {
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+}
+
+// A list of null-terminated lines as a profile function writes it, ended
+// by an empty line, read whole: the buffer grows until the list fits.
+class ProfileList {
+public:
+    ProfileList() = default;
+    ~ProfileList() { Free(); }
+    ProfileList(const ProfileList&) = delete;
+    ProfileList& operator=(const ProfileList&) = delete;
+
+    // read(buffer, chars) is the profile function; it gives chars - 2 when
+    // the list was cut.
+    template <typename Read>
+    bool Fill(Read read) {
+        for (DWORD chars = 4096; chars <= kMaxListChars; chars *= 4) {
+            Free();
+            m_text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, chars * sizeof(wchar_t)));
+            if (!m_text) return false;
+            if (read(m_text, chars) < chars - 2) return true;
+        }
+        return false;
+    }
+    const wchar_t* first() const { return m_text; }
+    static const wchar_t* Next(const wchar_t* line) { return line + wcslen(line) + 1; }
+
+private:
+    void Free() {
+        if (m_text) HeapFree(GetProcessHeap(), 0, m_text);
+        m_text = nullptr;
+    }
+    wchar_t* m_text = nullptr;
+};
+
+// Whether a value read back is the one written: the profile functions drop
+// blanks at both ends and one pair of enclosing quotes.
+bool IsValueReadBack(const wchar_t* readBack, const wchar_t* written) {
+    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    const wchar_t* start = written;
+    const wchar_t* end = written + wcslen(written);
+    while (start < end && blank(*start)) ++start;
+    while (end > start && blank(end[-1])) --end;
+    if (end - start >= 2 && (*start == L'"' || *start == L'\'') && end[-1] == *start) {
+        ++start;
+        --end;
+    }
+    size_t length = static_cast<size_t>(end - start);
+    return wcslen(readBack) == length && wmemcmp(readBack, start, length) == 0;
+}
+
+bool ReadSection(ProfileList* list, const wchar_t* section, const wchar_t* file) {
+    return list->Fill([&](wchar_t* buffer, DWORD chars) {
+        return GetPrivateProfileSectionW(section, buffer, chars, file);
+    });
 }
 }  // namespace
 
@@ -131,6 +190,7 @@ bool SettingsCopy::Begin(const wchar_t* path, bool wide) {
     }
     m_begun = made;
     m_intact = made;
+    m_writtenCount = 0;
     return made;
 }
 
@@ -151,6 +211,55 @@ void SettingsCopy::WriteEntry(const wchar_t* section, const wchar_t* key, const 
     // changes nothing; a value that cannot be written leaves a copy that
     // lacks it.
     if (!WritePrivateProfileStringW(section, key, value, m_copy) && value) m_intact = false;
+    if (m_writtenCount == kMaxEntries) {
+        m_intact = false;  // not to be checked: not to be taken
+        return;
+    }
+    m_written[m_writtenCount++] = {section, key, value};
+}
+
+bool SettingsCopy::IsWritten(const wchar_t* section, const wchar_t* line) const {
+    const wchar_t* end = wcschr(line, L'=');
+    size_t keyLength = end ? static_cast<size_t>(end - line) : wcslen(line);
+    for (int i = 0; i < m_writtenCount; ++i) {
+        const Entry& entry = m_written[i];
+        if (_wcsicmp(entry.Section, section) == 0 && wcslen(entry.Key) == keyLength &&
+            _wcsnicmp(entry.Key, line, keyLength) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool SettingsCopy::HoldsEverything() const {
+    for (int i = 0; i < m_writtenCount; ++i) {
+        const Entry& entry = m_written[i];
+        wchar_t value[kValueChars] = {};
+        GetPrivateProfileStringW(entry.Section, entry.Key, kMissing, value, kValueChars, m_copy);
+        if (!IsValueReadBack(value, entry.Value ? entry.Value : kMissing)) return false;
+    }
+    if (!IsExistingFile(m_file)) return true;
+    ProfileList sections;
+    if (!sections.Fill([&](wchar_t* buffer, DWORD chars) {
+            return GetPrivateProfileSectionNamesW(buffer, chars, m_file);
+        }))
+        return false;
+    for (const wchar_t* section = sections.first(); *section; section = ProfileList::Next(section)) {
+        ProfileList before;
+        ProfileList after;
+        if (!ReadSection(&before, section, m_file) || !ReadSection(&after, section, m_copy)) return false;
+        // Line by line, the written keys aside.
+        const wchar_t* was = before.first();
+        const wchar_t* is = after.first();
+        for (;;) {
+            while (*was && IsWritten(section, was)) was = ProfileList::Next(was);
+            while (*is && IsWritten(section, is)) is = ProfileList::Next(is);
+            if (wcscmp(was, is) != 0) return false;
+            if (!*was) break;
+            was = ProfileList::Next(was);
+            is = ProfileList::Next(is);
+        }
+    }
+    return true;
 }
 
 void SettingsCopy::ReadEntry(const wchar_t* section, const wchar_t* key, wchar_t* value) const {
@@ -165,9 +274,19 @@ bool SettingsCopy::Commit() {
         Discard();
         return false;
     }
-    m_begun = false;
     // Only deletions of keys that were not there: the file needs no change.
-    if (!IsExistingFile(m_copy)) return true;
+    if (!IsExistingFile(m_copy)) {
+        m_begun = false;
+        return true;
+    }
+    bool complete = HoldsEverything();
+    ForgetProfile(m_copy);
+    ForgetProfile(m_file);
+    if (!complete) {
+        Discard();
+        return false;
+    }
+    m_begun = false;
     if (ReplaceWithFile(m_copy, m_file)) return true;
     _wremove(m_copy);
     return false;

@@ -14,6 +14,7 @@ import signal
 import file_state
 import harness
 from file_events import FileEvents
+from test_disk_full import PAGE, TmpfsDrive
 from test_payload_install import parse_ini, unicode_settings
 
 FOLDER = "C:\\Glimmora"
@@ -21,21 +22,23 @@ PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
 SETTINGS = "glimmora32.ini"
 
 
-def user_settings():
-    """An earlier version's settings file of about 21 KB: the user's own
-    entries in code page 1252, umlauts included, with a skin chosen and
-    another language."""
-    lines = ["[Language]", "DLL=ENGLISH.DLL", "Lang=English",
-             "[Toolbar]", "Skin=Eigenes_32.png", "Size=32",
-             "[Ansicht]", "Hintergrund=Schwarz", "Zoom=Größe anpassen", "Vollbild=1"]
+def user_settings(size=None, language=True):
+    """An earlier version's settings file of about 21 KB, or of exactly size
+    bytes: the user's own entries in code page 1252, umlauts included, with
+    a skin chosen and, with language, another language."""
+    lines = ["[Language]", "DLL=ENGLISH.DLL", "Lang=English"] if language else []
+    lines += ["[Toolbar]", "Skin=Eigenes_32.png", "Size=32",
+              "[Ansicht]", "Hintergrund=Schwarz", "Zoom=Größe anpassen", "Vollbild=1"]
     lines.append("[Zuletzt]")
     number = 0
-    while sum(len(line) + 2 for line in lines) < 20 * 1024:
+    while sum(len(line) + 2 for line in lines) < (size or 21 * 1024) - 200:
         lines.append("Datei%03d=D:\\Bilder\\Urlaub in Österreich %d\\Straße_%04d.jpg" % (number, number % 7, number))
         number += 1
     lines += ["[Diashow]", "Pause=5000", "Übergang=Überblenden", "Zufällig=0"]
+    if size:
+        lines.append("Ende=" + "x" * (size - sum(len(line) + 2 for line in lines) - len("Ende=") - 2))
     data = ("\r\n".join(lines) + "\r\n").encode("cp1252")
-    assert 20 * 1024 < len(data) < 22 * 1024, len(data)
+    assert len(data) == size if size else 20 * 1024 < len(data) < 22 * 1024, len(data)
     return data
 
 
@@ -124,9 +127,37 @@ class KilledWhileWritingSettings(harness.ScenarioTest):
                 self.assertEqual(state, reached, "every kill landed past the moment")
 
                 self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder))
-                self.expect_entries(unicode_settings(ini, converted_now=False), before)
+                self.expect_entries(unicode_settings(ini), before)
                 self.assertEqual([], file_state.leftovers(p.unix_path(folder)))
                 self.assertEqual([], file_state.missing_or_different(p.unix_path(folder)))
+
+
+class SettingsOnAFullDrive(harness.ScenarioTest):
+    def test_a_copy_that_did_not_reach_the_disk_never_replaces_the_settings(self):
+        # The user's settings end just below a page boundary of a drive with
+        # room for one copy of them: the copy is made, but the entries that
+        # the run adds make it one page longer, which the profile functions
+        # do not always report.
+        p = self.prefix("full")
+        drive = TmpfsDrive(self, p, 256)
+        folder = drive.unix("E:\\Settings")
+        os.makedirs(folder)
+        original = user_settings(5 * PAGE - 20, language=False)
+        with open(os.path.join(folder, SETTINGS), "wb") as f:
+            f.write(original)
+        drive.leave_free(5 * PAGE)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, "/ini=E:\\Settings"))
+        self.assertEqual([SETTINGS], os.listdir(folder))
+        with open(os.path.join(folder, SETTINGS), "rb") as f:
+            self.assertEqual(original, f.read())
+
+        # With room, the next run writes and converts them.
+        drive.leave_free(20 * PAGE)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, "/ini=E:\\Settings"))
+        self.assertEqual([SETTINGS], os.listdir(folder))
+        expected = parse_ini(original.decode("cp1252"))
+        expected["Language"] = {"DLL": "DEUTSCH.DLL", "Lang": "Deutsch"}
+        self.assertEqual(expected, unicode_settings(os.path.join(folder, SETTINGS)))
 
 
 # Settings folders in several scripts; the first one fits code page 1252.
