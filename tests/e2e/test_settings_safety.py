@@ -20,6 +20,7 @@ from test_payload_install import parse_ini, unicode_settings
 FOLDER = "C:\\Glimmora"
 PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
 SETTINGS = "glimmora32.ini"
+COPY = SETTINGS + "_temp"
 
 
 def user_settings(size=None, language=True):
@@ -46,15 +47,23 @@ def is_settings_file(path):
     return os.path.basename(path).startswith(SETTINGS)
 
 
-def write_into_settings(count):
-    """A matcher for the count-th write into the settings file or its copy."""
-    seen = [0]
+def first_write(kinds, path):
+    """The first write into the settings file or anything beside it of its
+    name."""
+    return "MODIFY" in kinds and is_settings_file(path)
+
+
+def entry_write():
+    """A matcher for the first write into the settings file's copy after the
+    copy was made and closed: an entry going in."""
+    copy_closed = [False]
 
     def matches(kinds, path):
-        if "MODIFY" in kinds and is_settings_file(path):
-            seen[0] += 1
-            return seen[0] >= count
-        return False
+        if os.path.basename(path) != COPY:
+            return False
+        if "CLOSE_WRITE" in kinds:
+            copy_closed[0] = True
+        return copy_closed[0] and "MODIFY" in kinds
     return matches
 
 
@@ -65,8 +74,8 @@ def settings_in_place(kinds, path):
 # Moments of the settings step: (name, matcher, what the file is after the
 # kill: "as before" byte for byte, or "complete", every entry written).
 MOMENTS = [
-    ("first write", lambda: write_into_settings(1), "as before"),
-    ("fifth write", lambda: write_into_settings(5), "as before"),
+    ("first write", lambda: first_write, "as before"),
+    ("an entry written", entry_write, "as before"),
     ("file replaced", lambda: settings_in_place, "complete"),
 ]
 
