@@ -59,3 +59,20 @@ def nth(kind, test, count=1):
             return seen[0] >= count
         return False
     return matches
+
+
+def kill_at(p, watched, matcher, program, *args, cwd=None):
+    """Starts program under Wine in the prefix p and kills it (kill -9) at
+    the first event below the folder watched that matcher accepts. Returns
+    the event's path (None when the moment never came) and the program's
+    exit code (-SIGKILL when the kill landed while it still ran)."""
+    events = FileEvents(watched)
+    try:
+        proc = p.start(program, *args, cwd=cwd)
+        hit = events.wait_for(matcher)
+        if proc.poll() is None:
+            os.kill(proc.pid, signal.SIGKILL)
+        proc.wait(timeout=60)
+    finally:
+        events.stop()
+    return hit, proc.returncode

@@ -8,7 +8,7 @@ import signal
 
 import file_state
 import harness
-from file_events import FileEvents, nth
+from file_events import kill_at, nth
 
 APPS = "C:\\Apps"
 STAGED, SET_ASIDE = ".gm_part", ".gm_old"
@@ -39,17 +39,10 @@ class InterruptedRuns(harness.ScenarioTest):
     def kill_at(self, p, folder, matcher):
         """Starts a silent run into folder and kills it at the first event
         that matcher accepts."""
-        events = FileEvents(p.unix_path(APPS))
-        try:
-            setup = p.start(harness.SETUP, "/silent", "/folder=" + folder, cwd=p.start_folder())
-            hit = events.wait_for(matcher)
-            if setup.poll() is None:
-                os.kill(setup.pid, signal.SIGKILL)
-            setup.wait(timeout=60)
-        finally:
-            events.stop()
+        hit, code = kill_at(p, p.unix_path(APPS), matcher, harness.SETUP, "/silent", "/folder=" + folder,
+                            cwd=p.start_folder())
         self.assertIsNotNone(hit, "the moment never came")
-        self.assertEqual(-signal.SIGKILL, setup.returncode, "the run ended before it was killed")
+        self.assertEqual(-signal.SIGKILL, code, "the run ended before it was killed")
 
     def rerun(self, p, folder):
         self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder))

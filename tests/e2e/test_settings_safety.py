@@ -13,7 +13,7 @@ import signal
 
 import file_state
 import harness
-from file_events import FileEvents
+from file_events import kill_at
 from test_disk_full import PAGE, TmpfsDrive
 from test_payload_install import parse_ini, unicode_settings
 
@@ -88,21 +88,6 @@ class KilledWhileWritingSettings(harness.ScenarioTest):
         expected["Language"] = {"DLL": "DEUTSCH.DLL", "Lang": "Deutsch"}
         self.assertEqual(expected, settings)
 
-    def kill_at(self, p, folder, matcher):
-        """A silent run into folder killed at the first event that matcher
-        accepts; True when the kill landed while the run still went on."""
-        events = FileEvents(p.unix_path(folder))
-        try:
-            setup = p.start(harness.SETUP, "/silent", "/folder=" + folder, cwd=p.start_folder())
-            hit = events.wait_for(matcher)
-            if setup.poll() is None:
-                os.kill(setup.pid, signal.SIGKILL)
-            setup.wait(timeout=60)
-        finally:
-            events.stop()
-        self.assertIsNotNone(hit, "the moment never came")
-        return setup.returncode == -signal.SIGKILL
-
     def state_of(self, data, original, before):
         """"as before" or "complete"; a file in any other state fails."""
         if data == original:
@@ -127,13 +112,18 @@ class KilledWhileWritingSettings(harness.ScenarioTest):
                 for _ in range(3):
                     with open(ini, "wb") as f:
                         f.write(original)
-                    killed = self.kill_at(p, folder, matcher())
+                    hit, code = kill_at(p, p.unix_path(folder), matcher(), harness.SETUP, "/silent",
+                                        "/folder=" + folder, cwd=p.start_folder())
+                    self.assertIsNotNone(hit, "the moment never came")
+                    killed = code == -signal.SIGKILL
                     with open(ini, "rb") as f:
                         reached = self.state_of(f.read(), original, before)
                     if killed and reached == state:
                         break
                 self.assertTrue(killed, "every run ended before it was killed")
                 self.assertEqual(state, reached, "every kill landed past the moment")
+                if state == "as before":  # the next run removes what it left
+                    self.assertTrue(os.path.exists(p.unix_path(folder + "\\" + COPY)))
 
                 self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder))
                 self.expect_entries(unicode_settings(ini), before)
