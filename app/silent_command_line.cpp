@@ -21,9 +21,8 @@ const wchar_t kFolderOption[] = L"/folder=";
 const wchar_t kLogOption[] = L"/log=";
 // Every option of the silent road; a value ends at the next "/" whatever
 // follows it, and only these count as the next option.
-const wchar_t* const kKnownOptions[] = {L"/silent",  L"/folder=",       L"/desktop=", L"/thumbs=",
-                                        L"/group=",  L"/allusers=",     L"/assoc=",   L"/assocallusers",
-                                        L"/ini=",    L"/log="};
+const wchar_t* const kKnownOptions[] = {L"/silent", L"/folder=", L"/desktop=",      L"/thumbs=", L"/group=",
+                                        L"/allusers=", L"/assoc=", L"/assocallusers", L"/ini=",    L"/log="};
 
 // The first kCommandLineCopyChars - 1 characters of the command line.
 void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
@@ -38,8 +37,8 @@ int FolderOptionRefusal(const wchar_t* found, const wchar_t* value, wchar_t* typ
     size_t stop = CutOptionValue(found, start, typed);
     // A path written with "/": the value stops at a slash that begins no
     // option, with no blank before it. The whole of it goes to the log.
-    bool slash = found[stop] == L'/' && (stop == start || found[stop - 1] != L' ') &&
-                 !StartsWithKnownOption(found + stop);
+    bool slash = stop < kOptionValueChars && found[stop] == L'/' &&
+                 (stop == start || found[stop - 1] != L' ') && !StartsWithKnownOption(found + stop);
     if (slash) {
         size_t end = stop + 1;
         size_t limit = wcslen(found) < kOptionValueChars ? wcslen(found) : kOptionValueChars;

@@ -22,7 +22,8 @@ GERMAN_1252 = b"040704E4"
 def version_info(pe):
     """({language and code page: {name: value}}, fixed file info) of a
     program's version resource."""
-    pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    if not hasattr(pe, "FileInfo"):
+        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
     tables, translations = {}, []
     for info in getattr(pe, "FileInfo", None) or []:
         for item in info:
