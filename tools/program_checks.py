@@ -54,19 +54,26 @@ def setup_icons_version():
     return found.group(1)
 
 
-def component_version(data):
-    """(version text as the setup forms it, "a.b.c.d" file version, company
-    name or "") of a program's version resource; None without fixed version
-    information."""
+def version_resource(data):
+    """(the parsed program, its fixed version information) of a program's
+    bytes; (None, None) when they are no program or have no version
+    resource."""
     try:
         pe = pefile.PE(data=data, fast_load=True)
         pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
     except pefile.PEFormatError:
-        return None
+        return None, None
     fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
-    if not fixed:
+    return (pe, fixed[0]) if fixed else (pe, None)
+
+
+def component_version(data):
+    """(version text as the setup forms it, "a.b.c.d" file version, company
+    name or "") of a program's version resource; None without fixed version
+    information."""
+    pe, fixed = version_resource(data)
+    if fixed is None:
         return None
-    fixed = fixed[0]
     text = "%d.%d%d" % (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
                         fixed.FileVersionLS >> 16)
     dotted = "%d.%d.%d.%d" % (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
@@ -116,15 +123,10 @@ def setup_version():
 def product_version(data):
     """(major, minor, "a.b.c.d") of a program's fixed product version, or
     None without a readable version resource."""
-    try:
-        pe = pefile.PE(data=data, fast_load=True)
-        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
-    except pefile.PEFormatError:
+    fixed = version_resource(data)[1]
+    if fixed is None:
         return None
-    fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
-    if not fixed:
-        return None
-    ms, ls = fixed[0].ProductVersionMS, fixed[0].ProductVersionLS
+    ms, ls = fixed.ProductVersionMS, fixed.ProductVersionLS
     return ms >> 16, ms & 0xFFFF, "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 
 

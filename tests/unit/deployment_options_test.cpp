@@ -17,6 +17,13 @@
 namespace {
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// The buffers of the silent request that the command line gives.
+struct ParsedLine {
+    explicit ParsedLine(const wchar_t* line) { BuildSilentRequest(line, &buffers, &request); }
+    SilentRequestBuffers buffers;
+    InstallRequest request;
+};
+
 std::wstring WindowsFolder() {
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
@@ -71,11 +78,9 @@ TEST(FolderOption, PathsWithSlashesAndBareDrivesAreRefusedBeforeResolution) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.line));
-        SilentRequestBuffers buffers;
-        InstallRequest request;
-        BuildSilentRequest(c.line, &buffers, &request);
-        EXPECT_EQ(c.reason, buffers.folderRefusal);
-        if (c.typed) EXPECT_STREQ(c.typed, buffers.typedFolder);
+        ParsedLine parsed(c.line);
+        EXPECT_EQ(c.reason, parsed.buffers.folderRefusal);
+        if (c.typed) EXPECT_STREQ(c.typed, parsed.buffers.typedFolder);
     }
 }
 
@@ -92,10 +97,7 @@ TEST(LogOption, TheValueFollowsTheRulesOfTheOtherOptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.line));
-        SilentRequestBuffers buffers;
-        InstallRequest request;
-        BuildSilentRequest(c.line, &buffers, &request);
-        EXPECT_STREQ(c.logPath, buffers.logPath);
+        EXPECT_STREQ(c.logPath, ParsedLine(c.line).buffers.logPath);
     }
 }
 
