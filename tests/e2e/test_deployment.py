@@ -5,12 +5,16 @@ before anything is made; the log that "/log=" names; the version resources
 that tools read, naming the publisher of the uninstall entry."""
 import os
 import signal
+import sys
 
 import pefile
 
 import file_state
 import harness
 import test_uninstall
+
+sys.path.insert(0, os.path.join(harness.SOURCE, "tools"))
+import package_manifest  # noqa: E402
 
 STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
 STRING_10 = ("Warnung: Glimmora läuft!\r\nBeenden Sie bitte Glimmora bevor Sie mit der "
@@ -88,6 +92,15 @@ class Deployment(harness.ScenarioTest):
         self.assertEqual('"%sgm_uninstall.exe" /silent' % folder, quiet)
         self.assertEqual(('REG_DWORD', 1), entry["NoModify"])
         self.assertEqual(('REG_DWORD', 1), entry["NoRepair"])
+
+        # The package manifest's entry is the one that the setup writes.
+        with open(harness.SETUP, "rb") as f:
+            manifest = package_manifest.manifests(f.read(), "https://example.invalid/setup.exe")["installer"]
+        exported = file_state.registered(p)
+        self.assertEqual([{"DisplayName": entry["DisplayName"][1], "Publisher": entry["Publisher"][1],
+                           "DisplayVersion": entry["DisplayVersion"][1],
+                           "ProductCode": next(iter(exported)).rsplit("\\", 1)[1]}],
+                         [dict(e, ProductCode=e["ProductCode"].lower()) for e in manifest["AppsAndFeaturesEntries"]])
 
         # What tools read as the programs' versions: German tables naming
         # the uninstall entry's publisher.
