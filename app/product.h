@@ -1,12 +1,14 @@
 // Compiled-in facts about the product that this setup installs.
 #pragma once
 
-constexpr int kVersionMajor = 4;
-constexpr int kVersionMinor = 56;
+#include "app/product_version.h"
+
+constexpr int kVersionMajor = GLIMMORA_VERSION_MAJOR;
+constexpr int kVersionMinor = GLIMMORA_VERSION_MINOR;
 constexpr const wchar_t kBitnessText[] = L"32";
-constexpr const wchar_t kProductName[] = L"Glimmora";
+constexpr const wchar_t kProductName[] = L"" GLIMMORA_PRODUCT_NAME;
 constexpr const wchar_t kViewerExeName[] = L"glimmora32.exe";
 constexpr const wchar_t kUninstallerExeName[] = L"gm_uninstall.exe";
 constexpr const wchar_t kViewerWindowClass[] = L"Glimmora";
 constexpr const wchar_t kSetupTitle[] = L"Glimmora 32-bit Setup";
-constexpr const wchar_t kPublisher[] = L"Korvath Pellum";
+constexpr const wchar_t kPublisher[] = L"" GLIMMORA_PUBLISHER;

@@ -7,13 +7,55 @@
 #include <strsafe.h>
 
 #include "app/product.h"
+#include "install/install_log.h"
 #include "install/install_request.h"
+#include "install/load_string.h"
 #include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "install/target_folder.h"
+#include "res/resource_ids.h"
 #include "shell/format_table.h"
 
 namespace {
+const wchar_t kFolderOption[] = L"/folder=";
+const wchar_t kLogOption[] = L"/log=";
+// Every option of the silent road; a value ends at the next "/" whatever
+// follows it, and only these count as the next option.
+const wchar_t* const kKnownOptions[] = {L"/silent", L"/folder=", L"/desktop=",      L"/thumbs=", L"/group=",
+                                        L"/allusers=", L"/assoc=", L"/assocallusers", L"/ini=",    L"/log="};
+
+// The first kCommandLineCopyChars - 1 characters of the command line.
+void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
+    StringCchCopyNW(line, kCommandLineCopyChars, commandLine ? commandLine : L"", kCommandLineCopyChars - 1);
+}
+
+// Why the "/folder=" value that found (at the option) holds is refused
+// before it is resolved, or 0; typed (kOptionValueChars) gets the folder as
+// it was typed, up to the next known option.
+int FolderOptionRefusal(const wchar_t* found, const wchar_t* value, wchar_t* typed) {
+    size_t start = wcslen(kFolderOption);
+    size_t stop = CutOptionValue(found, start, typed);
+    // A path written with "/": the value stops at a slash that begins no
+    // option, with no blank before it. The whole of it goes to the log.
+    bool slash = stop < kOptionValueChars && found[stop] == L'/' &&
+                 (stop == start || found[stop - 1] != L' ') && !StartsWithKnownOption(found + stop);
+    if (slash) {
+        size_t end = stop + 1;
+        size_t limit = wcslen(found) < kOptionValueChars ? wcslen(found) : kOptionValueChars;
+        while (end < limit && !(found[end] == L'/' && StartsWithKnownOption(found + end))) ++end;
+        StringCchCopyNW(typed, kOptionValueChars, found + start, end - start);
+        StripQuotes(typed);
+        return IDS_TARGET_FORWARD_SLASH;
+    }
+    StringCchCopyW(typed, kOptionValueChars, value);
+    // "C:" names the drive's current directory, whatever that is when the
+    // setup is started.
+    const wchar_t* p = value;
+    while (*p == L' ') ++p;
+    bool bareDrive = p[0] && p[1] == L':' && p[2] == L'\0' &&
+                     ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
+    return bareDrive ? IDS_TARGET_BARE_DRIVE : 0;
+}
 // The value of a number option, or 0 when the option is absent.
 int NumberOption(const wchar_t* line, const wchar_t* option) {
     const wchar_t* found = wcsstr(line, option);
@@ -23,6 +65,23 @@ int NumberOption(const wchar_t* line, const wchar_t* option) {
     return ParseDecimalOption(value);
 }
 }  // namespace
+
+bool StartsWithKnownOption(const wchar_t* text) {
+    for (const wchar_t* option : kKnownOptions)
+        if (wcsncmp(text, option, wcslen(option)) == 0) return true;
+    return false;
+}
+
+void ApplyLogOption(const wchar_t* commandLine) {
+    wchar_t line[kCommandLineCopyChars] = {};
+    CopyCommandLine(commandLine, line);
+    wchar_t value[kOptionValueChars] = {};
+    if (const wchar_t* found = wcsstr(line, kLogOption)) {
+        CutOptionValue(found, wcslen(kLogOption), value);
+        StripQuotes(value);
+    }
+    SetInstallLogPath(value);
+}
 
 size_t CutOptionValue(const wchar_t* text, size_t start, wchar_t* dest) {
     size_t len = wcslen(text);
@@ -81,12 +140,12 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
     if (!FindEarlierInstallation(targetFolder)) GetDefaultTargetFolder(targetFolder);
 
     wchar_t line[kCommandLineCopyChars] = {};
-    StringCchCopyNW(line, kCommandLineCopyChars, commandLine ? commandLine : L"",
-                    kCommandLineCopyChars - 1);
+    CopyCommandLine(commandLine, line);
 
-    if (const wchar_t* found = wcsstr(line, L"/folder=")) {
-        CutOptionValue(found, wcslen(L"/folder="), targetFolder);
+    if (const wchar_t* found = wcsstr(line, kFolderOption)) {
+        CutOptionValue(found, wcslen(kFolderOption), targetFolder);
         StripQuotes(targetFolder);
+        buffers->folderRefusal = FolderOptionRefusal(found, targetFolder, buffers->typedFolder);
     }
     request->DesktopShortcut = NumberOption(line, L"/desktop=");
     request->ThumbnailsShortcut = NumberOption(line, L"/thumbs=");
@@ -103,13 +162,30 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
         CutOptionValue(found, wcslen(L"/ini="), buffers->iniFolder);
         StripQuotes(buffers->iniFolder);
     }
+    if (const wchar_t* found = wcsstr(line, kLogOption)) {
+        CutOptionValue(found, wcslen(kLogOption), buffers->logPath);
+        StripQuotes(buffers->logPath);
+    }
 }
 
 int RunSilentInstall() {
     SilentRequestBuffers buffers;
     InstallRequest request;
     BuildSilentRequest(GetCommandLineW(), &buffers, &request);
+    if (buffers.folderRefusal) {
+        ReportRefusedTarget(&request, buffers.typedFolder, buffers.folderRefusal);
+        return IDS_INVALID_TARGET;
+    }
     int reported = 0;
-    RunInstall(&request, &reported);
+    wchar_t installed[kPathChars] = {};
+    if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
+        // A log named on the command line also says what was installed where.
+        wchar_t done[kPathChars] = {};
+        LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);
+        wchar_t entry[2 * kPathChars + 64] = {};
+        StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s %d.%d (%s-bit), %s", done, kProductName,
+                         kVersionMajor, kVersionMinor, kBitnessText, installed);
+        AppendInstallLog(entry);
+    }
     return reported;
 }

@@ -13,17 +13,35 @@ constexpr size_t kOptionValueChars = 260;
 // run installed, otherwise the string id of the error it reported.
 int RunSilentInstall();
 
-// The buffers that a silent request points into.
+// The buffers that a silent request points into, and what the command line
+// says beyond the request.
 struct SilentRequestBuffers {
     wchar_t targetFolder[520];
     wchar_t iniFolder[260];
     AssocSelection associations;
+    // The string id of the reason why "/folder=" is refused before anything
+    // is resolved (0: it is not), and the folder as it was typed, up to the
+    // next option.
+    int folderRefusal;
+    wchar_t typedFolder[260];
+    // The value of "/log=" (empty: none).
+    wchar_t logPath[260];
 };
 
 // Fills the request from the defaults and the options of the command line;
 // the request's texts and selection live in buffers.
 void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffers,
                         InstallRequest* request);
+
+// Sends the install log of this process to the file that "/log=" names on
+// the command line; without it (or with an empty value) the log stays
+// "Glimmora_Install.log" in the current directory. Call it before anything
+// is logged and before the current directory changes.
+void ApplyLogOption(const wchar_t* commandLine);
+
+// Whether text (at a "/" that ends an option's value) starts one of the
+// silent road's options, "/silent" included.
+bool StartsWithKnownOption(const wchar_t* text);
 
 // Copies text[start..] into dest (kOptionValueChars) up to a "/", the end
 // of the text, or position 260 counted from the text's start. Returns the

@@ -43,6 +43,9 @@ BOOL TheApp::InitInstance() {
         return FALSE;
     }
 
+    // Every entry of this run, the refusal below included, goes to the log
+    // that the command line names.
+    ApplyLogOption(GetCommandLineW());
     if (FindWindowW(kViewerWindowClass, nullptr)) {
         wchar_t message[260] = {};
         LoadResourceString(IDS_VIEWER_RUNNING, message, 260);

@@ -204,10 +204,11 @@ def nsis_script(rows, members, stage, target, with_payload):
                         ("Publisher", PUBLISHER),
                         ("InstallLocation", "$INSTDIR\\"),
                         ("DisplayVersion", "%d.%d" % (VERSION_MAJOR, VERSION_MINOR)),
-                        ("DisplayIcon", exe + ",0")):
+                        ("DisplayIcon", exe + ",0"),
+                        ("QuietUninstallString", r'"$INSTDIR\%s" /silent' % UNINSTALLER)):
         w("  WriteRegStr HKLM %s %s %s" % (q(UNINSTALL_KEY), name, q(value)))
     for name, value in (("VersionMajor", VERSION_MAJOR), ("VersionMinor", VERSION_MINOR),
-                        ("EstimatedSize", ESTIMATED_SIZE_KB)):
+                        ("EstimatedSize", ESTIMATED_SIZE_KB), ("NoModify", 1), ("NoRepair", 1)):
         w("  WriteRegDWORD HKLM %s %s %d" % (q(UNINSTALL_KEY), name, value))
     w("  ; Capabilities (Vista and later).")
     w(r'  WriteRegStr HKLM "SOFTWARE\Glimmora\shell\open\command" "" %s' % q('"%s"' % exe))

@@ -5,6 +5,10 @@
 #include <strsafe.h>
 
 namespace {
+// The log file named for this process; empty: kInstallLogName in the
+// current directory.
+wchar_t g_logPath[kInstallLogPathChars] = {};
+
 const char kClosingLine[] = "------------------------------------------------";
 
 // Writes a wide text as 8-bit bytes, each "\n" as CR LF.
@@ -27,8 +31,21 @@ void WriteLatin1(FILE* file, const wchar_t* text) {
 }
 }  // namespace
 
+bool SetInstallLogPath(const wchar_t* path) {
+    if (!path || !path[0]) {
+        g_logPath[0] = L'\0';
+        return false;
+    }
+    wchar_t full[kInstallLogPathChars] = {};
+    DWORD length = GetFullPathNameW(path, kInstallLogPathChars, full, nullptr);
+    if (length == 0 || length >= kInstallLogPathChars) return false;
+    return SUCCEEDED(StringCchCopyW(g_logPath, kInstallLogPathChars, full));
+}
+
+bool HasInstallLogPath() { return g_logPath[0] != L'\0'; }
+
 void AppendInstallLog(const wchar_t* message) {
-    FILE* file = _wfopen(kInstallLogName, L"ab");
+    FILE* file = _wfopen(g_logPath[0] ? g_logPath : kInstallLogName, L"ab");
     if (!file) return;
 
     wchar_t date[256] = {};

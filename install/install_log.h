@@ -1,10 +1,24 @@
 // The log that silent runs append their failures to.
 #pragma once
 
+#include <stddef.h>
+
 constexpr const wchar_t kInstallLogName[] = L"Glimmora_Install.log";
+constexpr size_t kInstallLogPathChars = 520;
 
 // Appends one entry (date - time: message, then a line of 48 hyphens) to
-// "Glimmora_Install.log" in the current directory. 8-bit text: characters
+// "Glimmora_Install.log" in the current directory, or to the file that
+// SetInstallLogPath named. 8-bit text: characters
 // up to U+00FF as the byte of the same value, others as "?"; line breaks as
 // CR LF. A log that cannot be opened loses the entry without a sign.
 void AppendInstallLog(const wchar_t* message);
+
+// Sends every later entry of this process to the file at path (made
+// absolute against the current directory now, so that a later change of the
+// current directory does not move it); an empty path sends them back to the
+// current directory's log. A path that does not resolve changes nothing.
+// Returns whether the log now goes to the named file.
+bool SetInstallLogPath(const wchar_t* path);
+
+// Whether the entries go to a file that SetInstallLogPath named.
+bool HasInstallLogPath();

@@ -67,6 +67,30 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
     AppendInstallLog(line);
 }
 
+void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(reasonId, reason, kMessageChars);
+    StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
+}
+
+void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId) {
+    if (!request->Silent) {
+        wchar_t text[2 * kMessageChars] = {};
+        FormatRefusalMessage(reasonId, text, ARRAYSIZE(text));
+        MessageBoxW(GetActiveWindow(), text, request->Caption, MB_ICONERROR);
+        return;
+    }
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(reasonId, reason, kMessageChars);
+    wchar_t line[2 * kMessageChars + kWorkFolderChars] = {};
+    StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s\n%s", message, folder, reason);
+    AppendInstallLog(line);
+}
+
 int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* installedFolder) {
     // Another setup's run finishes first.
     InstallRunLock runLock;
@@ -92,6 +116,12 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     if (!ResolveTargetFolder(workFolder, resolved, kWorkFolderChars))
         return fail(IDS_INVALID_TARGET, resolved[0] ? resolved : workFolder, false);
     StringCchCopyW(workFolder, kWorkFolderChars, resolved);
+    // The root of a drive, and the Windows folder, take no installation.
+    if (int reason = TargetFolderRefusal(workFolder)) {
+        ReportRefusedTarget(request, workFolder, reason);
+        reported = IDS_INVALID_TARGET;
+        return 0;
+    }
 
     // 2. The target folder, created level by level; its text is normalised
     //    already and stays as it is. The levels made here go again when the

@@ -16,3 +16,12 @@ int RunInstall(const InstallRequest* request, int* reportedError = nullptr,
 // line is "message: folder", or "folder: message" when folderFirst is set.
 void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
                         bool folderFirst);
+
+// The text of error 5 with the reason (a string id) why the folder is
+// refused: string 5, an empty line, the reason.
+void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars);
+
+// Error 5 for a folder that may not take an installation: in the wizard a
+// message box with string 5 and the reason; on the silent road one log
+// entry, string 5, ": ", the folder, and the reason on a line of its own.
+void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId);

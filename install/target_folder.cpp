@@ -11,6 +11,7 @@
 #include "install/path_helpers.h"
 #include "install/path_limits.h"
 #include "install/registry_read.h"
+#include "res/resource_ids.h"
 
 namespace {
 const wchar_t kOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
@@ -109,6 +110,26 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
     size_t resolvedLength = wcslen(resolved);
     bool complete = resolvedLength > 0 && resolved[resolvedLength - 1] == L'\\';
     return complete && resolvedLength <= kMaxTargetFolderChars ? 1 : 0;
+}
+
+int TargetFolderRefusal(const wchar_t* resolved) {
+    size_t length = wcslen(resolved);
+    if (length == 3 && resolved[1] == L':' && resolved[2] == L'\\') return IDS_TARGET_DRIVE_ROOT;
+    if (length > 2 && resolved[0] == L'\\' && resolved[1] == L'\\') {
+        // \\server\share\ and nothing below it.
+        int separators = 0;
+        for (size_t i = 2; i < length; ++i)
+            if (resolved[i] == L'\\') ++separators;
+        if (separators <= 2) return IDS_TARGET_DRIVE_ROOT;
+    }
+    wchar_t windows[kPathChars] = {};
+    UINT got = GetWindowsDirectoryW(windows, kPathChars);
+    if (got == 0 || got >= kPathChars) return 0;
+    AppendBackslash(windows);
+    size_t windowsLength = wcslen(windows);
+    if (length >= windowsLength && _wcsnicmp(resolved, windows, windowsLength) == 0)
+        return IDS_TARGET_WINDOWS_FOLDER;
+    return 0;
 }
 
 int EnsureFolder(wchar_t* path, size_t pathChars) {

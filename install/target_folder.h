@@ -23,6 +23,12 @@ int GetDefaultTargetFolder(wchar_t* out);
 // EnsureFolder refuses.
 int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars);
 
+// Why a resolved target folder (absolute, final backslash, as
+// ResolveTargetFolder gives it) may not take an installation: the string id
+// of the reason, or 0 when it may. Refused are the root of a drive or of a
+// share, and the Windows folder with everything below it.
+int TargetFolderRefusal(const wchar_t* resolved);
+
 // Creates every missing level of the folder in path (a buffer of pathChars,
 // at least kPathChars) and normalises the text in place (no surrounding
 // blanks, a final backslash). Returns 1 when the folder can be entered

@@ -31,8 +31,11 @@ add_executable(payload_uninstaller WIN32
   uninstall/remove_files.cpp
   uninstall/remove_leftovers.cpp
   uninstall/remove_registration.cpp
-  uninstall/remove_shortcuts.cpp)
+  uninstall/remove_shortcuts.cpp
+  uninstall/uninstall.rc)
 set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
+set_source_files_properties(uninstall/uninstall.rc PROPERTIES OBJECT_DEPENDS
+  "${CMAKE_SOURCE_DIR}/res/version_info.inc;${CMAKE_SOURCE_DIR}/app/product_version.h;${CMAKE_BINARY_DIR}/generated/uninstall.manifest")
 # A release's members beyond the setup's own list, for the uninstaller's
 # list (uninstall/installed_files.h): tools/build-release writes them into
 # the release tree before it builds the uninstaller; no other build has any.
@@ -54,7 +57,7 @@ if(GLIMMORA_RELEASE_PAYLOAD)
   return()
 endif()
 
-add_executable(payload_viewer WIN32 payload/standins/viewer.cpp)
+add_executable(payload_viewer WIN32 payload/standins/viewer.cpp payload/standins/viewer.rc)
 set_target_properties(payload_viewer PROPERTIES OUTPUT_NAME glimmora32)
 target_link_options(payload_viewer PRIVATE -municode)
 payload_binary(payload_viewer)

@@ -18,6 +18,13 @@
 #define IDS_UNINSTALL_IN_CONTROL_PANEL 20
 #define IDS_UNINSTALL_IN_SETTINGS      21
 #define IDS_UNINSTALL_IN_SOFTWARE      22
+// Why a target folder is refused (error 5), after string 5
+#define IDS_TARGET_FORWARD_SLASH       23
+#define IDS_TARGET_BARE_DRIVE          24
+#define IDS_TARGET_DRIVE_ROOT          25
+#define IDS_TARGET_WINDOWS_FOLDER      26
+// The entry of a successful silent run in a log named with /log=
+#define IDS_INSTALL_DONE               27
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974

@@ -43,6 +43,9 @@ void RegisterUninstallEntry(const wchar_t* installFolder, const wchar_t* viewerE
         FormatFits(displayName, kUninstallDisplayNamePattern, kVersionMajor, kVersionMinor) &&
         SUCCEEDED(StringCchCatW(displayName, kPathChars, kUninstallDisplayNameSuffix));
     bool haveUninstallString = FormatFits(uninstallString, kUninstallStringPattern, installFolder);
+    wchar_t quietUninstallString[kCommandChars];
+    bool haveQuietUninstallString =
+        FormatFits(quietUninstallString, kQuietUninstallStringPattern, installFolder);
     bool haveDisplayVersion =
         FormatFits(displayVersion, kDisplayVersionPattern, kVersionMajor, kVersionMinor);
     bool haveDisplayIcon = FormatFits(displayIcon, kDisplayIconPattern, viewerExePath);
@@ -60,6 +63,9 @@ void RegisterUninstallEntry(const wchar_t* installFolder, const wchar_t* viewerE
     WriteRegistryDword(key, kVersionMajorValue, kVersionMajor);
     WriteRegistryDword(key, kVersionMinorValue, kVersionMinor);
     WriteRegistryDword(key, kEstimatedSizeValue, kEstimatedSizeKilobytes);
+    if (haveQuietUninstallString) WriteRegistryString(key, kQuietUninstallStringValue, quietUninstallString);
+    WriteRegistryDword(key, kNoModifyValue, 1);
+    WriteRegistryDword(key, kNoRepairValue, 1);
 }
 
 void RegisterCapabilities(const wchar_t* viewerExePath) {

@@ -91,11 +91,17 @@ constexpr const wchar_t kDisplayIconValue[] = L"DisplayIcon";
 constexpr const wchar_t kVersionMajorValue[] = L"VersionMajor";
 constexpr const wchar_t kVersionMinorValue[] = L"VersionMinor";
 constexpr const wchar_t kEstimatedSizeValue[] = L"EstimatedSize";
+// For deployment tools: the removal without a window, and no change or
+// repair offered (the setup has neither).
+constexpr const wchar_t kQuietUninstallStringValue[] = L"QuietUninstallString";
+constexpr const wchar_t kNoModifyValue[] = L"NoModify";
+constexpr const wchar_t kNoRepairValue[] = L"NoRepair";
 // Version major, minor; then the bitness suffix.
 constexpr const wchar_t kUninstallDisplayNamePattern[] = L"Glimmora %d.%d";
 constexpr const wchar_t kUninstallDisplayNameSuffix[] = L" (32-bit)";
 // Install folder with its closing backslash.
 constexpr const wchar_t kUninstallStringPattern[] = L"\"%sgm_uninstall.exe\"";
+constexpr const wchar_t kQuietUninstallStringPattern[] = L"\"%sgm_uninstall.exe\" /silent";
 constexpr const wchar_t kDisplayVersionPattern[] = L"%d.%d";
 constexpr const wchar_t kDisplayIconPattern[] = L"%s,0";
 constexpr DWORD kEstimatedSizeKilobytes = 5500;

@@ -1,7 +1,8 @@
 """Builds the setup from a real release of the viewer (tools/build-release).
 
     build-release --payload PATH [--notes FILE] [--pkcs12 FILE]
-                  [--timestamp-url URL] [--out DIR] [--arch i686|x86_64]
+                  [--timestamp-url URL] [--installer-url URL] [--out DIR]
+                  [--arch i686|x86_64]
 
 PATH is the release folder or the release ZIP. Every problem of the release,
 the notes and the signing options is named before anything is built, and
@@ -10,6 +11,8 @@ nothing is written when there is one. The setup is built in its own tree
 uninstaller and the notes, and written to DIR/glimmora-setup.exe (default
 <build root>/release). --arch x86_64 builds the same sources for 64-bit
 Windows, for tests on machines without 32-bit Wine; the product is i686.
+With --installer-url, the package manager's manifest of the final file is
+written into DIR/manifest (tools/package_manifest.py).
 """
 import argparse
 import hashlib
@@ -20,11 +23,13 @@ import sys
 
 import authenticode
 import make_payload
+import package_manifest
 import release_payload
 
 ROOT = make_payload.SOURCE_ROOT
 DEFAULT_NOTES = os.path.join(ROOT, "res", "whats_new.txt")
 SETUP_NAME = "glimmora-setup.exe"
+MANIFEST_FOLDER = "manifest"
 
 
 def arguments():
@@ -33,6 +38,8 @@ def arguments():
     parser.add_argument("--notes", metavar="FILE", help="what's new (UTF-8, or UTF-16 with byte-order mark)")
     parser.add_argument("--pkcs12", metavar="FILE", help="certificate and key; password in GLIMMORA_SIGN_PASSWORD")
     parser.add_argument("--timestamp-url", metavar="URL", help="RFC 3161 time-stamp server (with --pkcs12)")
+    parser.add_argument("--installer-url", metavar="URL",
+                        help="address of the published setup; writes the package manifest")
     parser.add_argument("--out", metavar="DIR", help="output folder (default: <build root>/release)")
     parser.add_argument("--arch", choices=("i686", "x86_64"), default="i686",
                         help="x86_64 only for tests on machines without 32-bit Wine")
@@ -58,6 +65,10 @@ def check_inputs(args):
         problems.append("osslsigncode is not installed (tools/install-deps installs it)")
     if args.timestamp_url and not args.pkcs12:
         problems.append("--timestamp-url needs --pkcs12")
+    if args.installer_url is not None:
+        problem = package_manifest.url_problem(args.installer_url)
+        if problem:
+            problems.append(problem)
     return release, notes, problems
 
 
@@ -134,11 +145,19 @@ def main():
         else:
             shutil.copyfile(os.path.join(tree, SETUP_NAME), partial)
         os.replace(partial, setup)
+        # The manifest describes the final file, signature included.
+        manifest_paths = []
+        if args.installer_url is not None:
+            manifest_paths = package_manifest.write_manifests(os.path.join(out, MANIFEST_FOLDER), setup,
+                                                              args.installer_url)
     except subprocess.CalledProcessError as e:
         print("build-release: the build failed (%s)" % e, file=sys.stderr)
         return 1
     except authenticode.SigningError as e:
         print("build-release: %s" % e, file=sys.stderr)
+        return 1
+    except package_manifest.ManifestError as e:
+        print("build-release: the manifest cannot be written (%s)" % e, file=sys.stderr)
         return 1
 
     print_table(table)
@@ -148,6 +167,8 @@ def main():
         digest = hashlib.sha256(f.read()).hexdigest()
     print("build-release: %s (%s)" % (setup, args.arch))
     print("SHA-256 %s  %s" % (digest, SETUP_NAME))
+    for path in manifest_paths:
+        print("build-release: manifest %s" % path)
     return 0
 
 

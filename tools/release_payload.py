@@ -304,6 +304,10 @@ def check_names(found, release):
 def check_programs(found, release):
     if VIEWER in found and found[VIEWER][0] is not None:
         release.problems += program_checks.gui_program_problems(VIEWER, found[VIEWER][0])
+        problems, description = program_checks.viewer_version_check(VIEWER, found[VIEWER][0])
+        release.problems += problems
+        if description:
+            release.notes.append(description)
     if ICONS_PLUGIN in found and found[ICONS_PLUGIN][0] is not None:
         problems, description = program_checks.icons_plugin_check(ICONS_PLUGIN, found[ICONS_PLUGIN][0])
         release.problems += problems

@@ -12,6 +12,7 @@
 #include "framework/win_app.h"
 #include "install/load_string.h"
 #include "install/path_helpers.h"
+#include "install/run_install.h"
 #include "install/target_folder.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
@@ -152,8 +153,19 @@ void CWizPropertyPage::WelcomeSetActive() {
 BOOL CWizPropertyPage::WelcomeFolderIsValid() {
     wchar_t folder[kPathChars] = {};
     ::GetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, folder, kPathChars);
-    if (IsAcceptedTargetFolder(folder)) return TRUE;
-    ShowMessage(IDS_INVALID_TARGET, MB_ICONERROR);
+    if (!IsAcceptedTargetFolder(folder)) {
+        ShowMessage(IDS_INVALID_TARGET, MB_ICONERROR);
+        return FALSE;
+    }
+    // A drive's root and the Windows folder: the same refusal as the
+    // installation's, with its reason.
+    wchar_t resolved[kPathChars] = {};
+    ResolveTargetFolder(folder, resolved, kPathChars);
+    int reason = TargetFolderRefusal(resolved);
+    if (!reason) return TRUE;
+    wchar_t text[kFormattedChars * 2] = {};
+    FormatRefusalMessage(reason, text, ARRAYSIZE(text));
+    ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, MB_ICONERROR);
     return FALSE;
 }
 

@@ -53,6 +53,10 @@ class AppRegistration(harness.ScenarioTest):
             "VersionMajor": ("REG_DWORD", 4),
             "VersionMinor": ("REG_DWORD", 56),
             "EstimatedSize": ("REG_DWORD", 5500),
+            # For deployment tools, beside the designed values.
+            "QuietUninstallString": sz('"%s\\gm_uninstall.exe" /silent' % folder),
+            "NoModify": ("REG_DWORD", 1),
+            "NoRepair": ("REG_DWORD", 1),
         }, entries[key(UNINSTALL, "glimmora")])
 
     def check_capabilities(self, p, folder, listed):

@@ -139,6 +139,7 @@ class Refusals(unittest.TestCase):
         self.refused(
             folder,
             "glimmora32.exe is not a Windows GUI program (subsystem 3)",
+            "glimmora32.exe has no readable version resource; the setup registers version 4.56",
             "Plugins/Icons.dll has no readable version resource (the setup's keep rule needs its version)",
             "listed member 'Html/frame.html' is missing",
             "'Plugins/Video.dll' and 'plugins/video.dll' name the same file on Windows",
