@@ -3,6 +3,8 @@
 #include <string.h>
 #include <strsafe.h>
 
+#include "controls/high_contrast.h"
+
 BEGIN_MESSAGE_MAP(CXColorStatic, CStatic)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -68,10 +70,18 @@ void CXColorStatic::RebuildFont(const LOGFONTW* description, BOOL redraw) {
     if (redraw) RedrawNow();
 }
 
+COLORREF CXColorStatic::TextColor() const {
+    return IsHighContrastOn() ? GetSysColor(COLOR_WINDOWTEXT) : m_textColor;
+}
+
+COLORREF CXColorStatic::BackColor() const {
+    return IsHighContrastOn() ? GetSysColor(COLOR_BTNFACE) : m_backColor;
+}
+
 BOOL CXColorStatic::OnEraseBkgnd(HDC dc) {
     RECT client = {};
     GetClientRect(&client);
-    FillRect(dc, &client, m_backBrush);
+    FillRect(dc, &client, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
     return TRUE;
 }
 
@@ -81,10 +91,10 @@ void CXColorStatic::OnPaint() {
     if (!dc) return;
     int saved = SaveDC(dc);
 
-    ::SetTextColor(dc, m_textColor);
-    SetBkColor(dc, m_backColor);
+    ::SetTextColor(dc, TextColor());
+    SetBkColor(dc, BackColor());
     SetBkMode(dc, OPAQUE);
-    SelectObject(dc, m_backBrush);
+    SelectObject(dc, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
 
     RECT client = {};
     GetClientRect(&client);

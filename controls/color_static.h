@@ -1,7 +1,8 @@
 // A static text control that paints itself in its own text colour,
 // background colour and font (bold or not, any face and height). The
 // window keeps the font the dialog gave it; the control's own font is used
-// only for painting.
+// only for painting. Under a high-contrast scheme it paints in the scheme's
+// window text colour on the scheme's button face.
 #pragma once
 #include <windows.h>
 
@@ -22,6 +23,9 @@ public:
     // Builds the font anew with the face (at most 31 characters; null: the
     // window's font) and the cell height in pixels, antialiased.
     void SetFontFaceAndHeight(const wchar_t* face, int height, BOOL redraw);
+    // The colours it paints in now.
+    COLORREF TextColor() const;
+    COLORREF BackColor() const;
 
     CFont m_textFont;
     COLORREF m_textColor;

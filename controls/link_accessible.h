@@ -1,0 +1,27 @@
+// What a screen reader learns about the hyperlink control: its own
+// accessible object (MSAA), answered to WM_GETOBJECT. Role link, the link's
+// text as its name, its URL as its value, focusable and linked (focused,
+// visited and hot while it is so), and a default action that opens it as a
+// click does. Position, parent and navigation come from the system's object
+// for the window. oleacc.dll is loaded from the system folder when first
+// asked for, so that the setup starts without it.
+#pragma once
+#include <windows.h>
+
+// The private message the object posts to the control for its default
+// action; the control opens its link when it arrives.
+constexpr UINT kOpenLinkMessage = WM_USER + 0x100;
+
+// The text of the default action ("Öffnen").
+extern const wchar_t kLinkDefaultAction[];
+
+// The answer to WM_GETOBJECT for OBJID_CLIENT of the control's window, or 0
+// when there is none (no oleacc, no COM): the caller then lets the system
+// answer.
+LRESULT LinkAccessibleResult(HWND link, WPARAM wParam);
+
+// The state bits of the link as its accessible object reports them.
+LONG LinkAccessibleState(HWND link);
+
+// The window text without its access-key marks ("&&" stays one "&").
+void TextWithoutAccessMarks(const wchar_t* text, wchar_t* out, size_t outChars);
