@@ -4,10 +4,12 @@
 #include <strsafe.h>
 
 #include "controls/high_contrast.h"
+#include "controls/link_accessible.h"
 
 BEGIN_MESSAGE_MAP(CXColorStatic, CStatic)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 CXColorStatic::CXColorStatic()
@@ -107,4 +109,16 @@ void CXColorStatic::OnPaint() {
 
     RestoreDC(dc, saved);
     EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CXColorStatic::OnGetObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return Default();
+    if (!m_comReady) m_comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    LRESULT result = StaticTextAccessibleResult(m_hWnd, wParam);
+    return result ? result : Default();
+}
+
+void CXColorStatic::PostNcDestroy() {
+    if (m_comReady) CoUninitialize();
+    m_comReady = false;
 }

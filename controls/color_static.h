@@ -37,6 +37,9 @@ protected:
     void PreSubclassWindow() override;
     void OnPaint();
     BOOL OnEraseBkgnd(HDC dc);
+    // Screen readers find it as static text with its text.
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    void PostNcDestroy() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -46,4 +49,7 @@ private:
     // in for it).
     void ReadWindowFont(LOGFONTW* description) const;
     void RedrawNow();
+
+    // COM was set up on this thread for the accessible object.
+    bool m_comReady = false;
 };

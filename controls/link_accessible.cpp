@@ -14,6 +14,8 @@ const wchar_t kLinkDefaultAction[] = L"\u00d6ffnen";
 
 namespace {
 constexpr size_t kNameChars = 520;
+// IAccessible's id, spelled out, whichever library a build links.
+const IID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 typedef LRESULT(WINAPI* LresultFromObjectFn)(REFIID, WPARAM, LPUNKNOWN);
 typedef HRESULT(WINAPI* CreateStdAccessibleObjectFn)(HWND, LONG, REFIID, void**);
@@ -44,12 +46,14 @@ bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 
 class LinkAccessible : public IAccessible {
 public:
-    LinkAccessible(HWND link, IAccessible* standard) : m_refs(1), m_link(link), m_standard(standard) {}
+    // isLink: the hyperlink; else a static text.
+    LinkAccessible(HWND link, IAccessible* standard, bool isLink)
+        : m_refs(1), m_link(link), m_standard(standard), m_isLink(isLink) {}
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIAccessible) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -106,6 +110,7 @@ public:
         if (!value) return E_POINTER;
         *value = nullptr;
         if (!IsSelf(child)) return E_INVALIDARG;
+        if (!m_isLink) return S_FALSE;
         CHyperLink* link = static_cast<CHyperLink*>(CWnd::FromHandlePermanent(m_link));
         if (!link) return RPC_E_DISCONNECTED;
         *value = SysAllocString(link->m_url);
@@ -119,7 +124,7 @@ public:
         VariantInit(role);
         if (!IsSelf(child)) return E_INVALIDARG;
         role->vt = VT_I4;
-        role->lVal = ROLE_SYSTEM_LINK;
+        role->lVal = m_isLink ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT;
         return S_OK;
     }
     STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
@@ -127,7 +132,7 @@ public:
         VariantInit(state);
         if (!IsSelf(child)) return E_INVALIDARG;
         state->vt = VT_I4;
-        state->lVal = LinkAccessibleState(m_link);
+        state->lVal = m_isLink ? LinkAccessibleState(m_link) : StaticTextState(m_link);
         return S_OK;
     }
     STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) override { return NoText(child, help); }
@@ -143,11 +148,13 @@ public:
         if (!action) return E_POINTER;
         *action = nullptr;
         if (!IsSelf(child)) return E_INVALIDARG;
+        if (!m_isLink) return S_FALSE;
         *action = SysAllocString(kLinkDefaultAction);
         return *action ? S_OK : E_OUTOFMEMORY;
     }
     STDMETHODIMP accDoDefaultAction(VARIANT child) override {
         if (!IsSelf(child)) return E_INVALIDARG;
+        if (!m_isLink) return DISP_E_MEMBERNOTFOUND;
         // Opened once this call has returned: the caller waits for it, and
         // the browser may take a while to start.
         return PostMessageW(m_link, kOpenLinkMessage, 0, 0) ? S_OK : RPC_E_DISCONNECTED;
@@ -181,9 +188,16 @@ private:
         return IsSelf(child) ? S_FALSE : E_INVALIDARG;
     }
 
+    static LONG StaticTextState(HWND control) {
+        LONG state = STATE_SYSTEM_READONLY;
+        if (!IsWindowVisible(control)) state |= STATE_SYSTEM_INVISIBLE;
+        return state;
+    }
+
     LONG m_refs;
     HWND m_link;
     IAccessible* m_standard;  // owned reference
+    bool m_isLink;
 };
 }  // namespace
 
@@ -211,20 +225,28 @@ LONG LinkAccessibleState(HWND link) {
     return state;
 }
 
-LRESULT LinkAccessibleResult(HWND link, WPARAM wParam) {
+namespace {
+LRESULT AccessibleResult(HWND link, WPARAM wParam, bool isLink) {
     const Oleacc& oleacc = OleaccFunctions();
     if (!oleacc.lresultFromObject || !oleacc.createStdAccessibleObject) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(oleacc.createStdAccessibleObject(link, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(oleacc.createStdAccessibleObject(link, OBJID_CLIENT, kIAccessible,
                                                 reinterpret_cast<void**>(&standard))) ||
         !standard)
         return 0;
-    LinkAccessible* object = new (std::nothrow) LinkAccessible(link, standard);
+    LinkAccessible* object = new (std::nothrow) LinkAccessible(link, standard, isLink);
     if (!object) {
         standard->Release();
         return 0;
     }
-    LRESULT result = oleacc.lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+    LRESULT result = oleacc.lresultFromObject(kIAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();
     return result > 0 ? result : 0;
+}
+}  // namespace
+
+LRESULT LinkAccessibleResult(HWND link, WPARAM wParam) { return AccessibleResult(link, wParam, true); }
+
+LRESULT StaticTextAccessibleResult(HWND control, WPARAM wParam) {
+    return AccessibleResult(control, wParam, false);
 }

@@ -1,5 +1,5 @@
-// What a screen reader learns about the hyperlink control: its own
-// accessible object (MSAA), answered to WM_GETOBJECT. Role link, the link's
+// What a screen reader learns about the custom controls: their own
+// accessible objects (MSAA), answered to WM_GETOBJECT. For the hyperlink: Role link, the link's
 // text as its name, its URL as its value, focusable and linked (focused,
 // visited and hot while it is so), and a default action that opens it as a
 // click does. Position, parent and navigation come from the system's object
@@ -19,6 +19,10 @@ extern const wchar_t kLinkDefaultAction[];
 // when there is none (no oleacc, no COM): the caller then lets the system
 // answer.
 LRESULT LinkAccessibleResult(HWND link, WPARAM wParam);
+
+// The same for a static text control that paints itself: role static text,
+// its text as name, read-only, no default action.
+LRESULT StaticTextAccessibleResult(HWND control, WPARAM wParam);
 
 // The state bits of the link as its accessible object reports them.
 LONG LinkAccessibleState(HWND link);

@@ -187,6 +187,10 @@ void CWizPropertySheet::ApplyLogo(HWND window) {
             ::SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logo)));
         // The image the template had loaded is no longer shown anywhere.
         if (before && before != m_logo) DeleteObject(before);
+        // The window text is the template's resource name, which screen
+        // readers would read out; the logo goes without a name. (The
+        // static itself would take a text as the name of an image.)
+        ::DefWindowProcW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     }
 }
 
