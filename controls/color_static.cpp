@@ -73,7 +73,8 @@ void CXColorStatic::RebuildFont(const LOGFONTW* description, BOOL redraw) {
 }
 
 COLORREF CXColorStatic::TextColor() const {
-    return IsHighContrastOn() ? GetSysColor(COLOR_WINDOWTEXT) : m_textColor;
+    // Large bold text: readable from a contrast of 3 to 1.
+    return ReadableTextColor(m_textColor, COLOR_WINDOWTEXT, kLargeTextContrast);
 }
 
 COLORREF CXColorStatic::BackColor() const {

@@ -1,8 +1,9 @@
 // A static text control that paints itself in its own text colour,
 // background colour and font (bold or not, any face and height). The
 // window keeps the font the dialog gave it; the control's own font is used
-// only for painting. Under a high-contrast scheme it paints in the scheme's
-// window text colour on the scheme's button face.
+// only for painting. Under a high-contrast scheme it paints on the scheme's
+// button face, in the scheme's window text colour (also where its own
+// colour would be unreadable there).
 #pragma once
 #include <windows.h>
 

@@ -277,8 +277,11 @@ void CHyperLink::OnLinkClicked() {
 }
 
 COLORREF CHyperLink::TextColor() const {
-    // The scheme's link colour is the one its background was chosen for.
-    if (IsHighContrastOn()) return GetSysColor(COLOR_HOTLIGHT);
+    // The scheme's link colour is the one its background was chosen for:
+    // under high contrast, and where the own link colour is unreadable on
+    // the scheme's background, every state draws in it.
+    COLORREF link = ReadableTextColor(m_linkColor, COLOR_HOTLIGHT, kNormalTextContrast);
+    if (link != m_linkColor) return link;
     return m_hovering ? m_hoverColor : m_visited ? m_visitedColor : m_linkColor;
 }
 

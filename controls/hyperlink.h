@@ -4,8 +4,9 @@
 // ".htm" files when the shell cannot open it). From the keyboard it is a tab
 // stop of its dialog, shows a focus rectangle once the keyboard is in use,
 // and Enter or Space opens it as a click does. Screen readers find it as a
-// link with its own accessible object; under a high-contrast scheme it
-// draws in the scheme's link colour (COLOR_HOTLIGHT).
+// link with its own accessible object; under a high-contrast scheme, or a
+// scheme whose background leaves its blue unreadable, it draws in the
+// scheme's link colour (COLOR_HOTLIGHT).
 #pragma once
 #include <stddef.h>
 #include <windows.h>
