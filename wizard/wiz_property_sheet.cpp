@@ -252,8 +252,8 @@ void CWizPropertySheet::FitPageToScale(CWizPropertyPage* page) {
 
 LRESULT CWizPropertySheet::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
     int newDpi = LOWORD(wParam);
-    if (newDpi > 0 && newDpi != m_dpi) {
-        int oldDpi = m_dpi;
+    int oldDpi = m_dpi;
+    if (newDpi > 0 && newDpi != oldDpi) {
         m_dpi = newDpi;
         // The old heading font stays until no control shows it any more.
         CFont oldHeading;
@@ -272,9 +272,20 @@ LRESULT CWizPropertySheet::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
         m_retiredDialogFont.DeleteObject();
     }
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (suggested)
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rect = {};
+    if (suggested) {
+        rect = *suggested;
+    } else if (newDpi > 0 && oldDpi != newDpi) {
+        // No rectangle offered: the client area scaled, the frame kept.
+        RECT client = {};
+        ::GetWindowRect(m_hWnd, &rect);
+        ::GetClientRect(m_hWnd, &client);
+        rect.right += MulDiv(client.right, newDpi, oldDpi) - client.right;
+        rect.bottom += MulDiv(client.bottom, newDpi, oldDpi) - client.bottom;
+    }
+    if (rect.right > rect.left)
+        ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return 0;
 }

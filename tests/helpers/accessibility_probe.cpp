@@ -16,6 +16,9 @@
 //   rect ID            -> rect ID LEFT TOP RIGHT BOTTOM (screen)
 //   images             -> image LEFT TOP RIGHT BOTTOM, one per image static
 //                      of the shown page (screen)
+//   dpi-changed DPI    sends the sheet WM_DPICHANGED for that DPI (no
+//                      suggested rectangle), as a move to a monitor of
+//                      that scale would
 //   text-fit SETUP TEMPLATE ID
 //                      makes the page TEMPLATE from the setup program's own
 //                      resources in this process (so with the same font and
@@ -247,7 +250,15 @@ int wmain(int argc, wchar_t** argv) {
         else if (wcscmp(argv[i], L"rect") == 0) {
             int id = _wtoi(argument());
             WriteRect("rect", id, Control(theSheet(), id));
-        } else if (wcscmp(argv[i], L"images") == 0) Images(theSheet());
+        } else if (wcscmp(argv[i], L"images") == 0) {
+            Images(theSheet());
+        } else if (wcscmp(argv[i], L"dpi-changed") == 0) {
+            WORD dpi = static_cast<WORD>(_wtoi(argument()));
+            DWORD_PTR ignored = 0;
+            if (!SendMessageTimeoutW(theSheet(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, SMTO_NORMAL,
+                                     30000, &ignored))
+                Fail("the sheet did not answer");
+        }
         else if (wcscmp(argv[i], L"text-fit") == 0) {
             const wchar_t* setup = argument();
             int templateId = _wtoi(argument());
