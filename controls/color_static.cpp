@@ -4,7 +4,7 @@
 #include <strsafe.h>
 
 #include "controls/high_contrast.h"
-#include "controls/link_accessible.h"
+#include "controls/accessible_object.h"
 
 BEGIN_MESSAGE_MAP(CXColorStatic, CStatic)
     ON_WM_PAINT()
@@ -113,9 +113,7 @@ void CXColorStatic::OnPaint() {
 }
 
 LRESULT CXColorStatic::OnGetObject(WPARAM wParam, LPARAM lParam) {
-    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return Default();
-    if (!m_comReady) m_comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    LRESULT result = StaticTextAccessibleResult(m_hWnd, wParam);
+    LRESULT result = AccessibleObjectAnswer(m_hWnd, wParam, lParam, false, &m_comReady);
     return result ? result : Default();
 }
 

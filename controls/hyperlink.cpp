@@ -6,7 +6,7 @@
 #include <strsafe.h>
 
 #include "controls/high_contrast.h"
-#include "controls/link_accessible.h"
+#include "controls/accessible_object.h"
 #include "install/registry_read.h"
 
 namespace {
@@ -388,11 +388,7 @@ LRESULT CHyperLink::OnUpdateUiState(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CHyperLink::OnGetObject(WPARAM wParam, LPARAM lParam) {
-    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return Default();
-    // The object is handed over through COM, which this thread may not have
-    // set up yet; it stays set up as long as the control lives.
-    if (!m_comReady) m_comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    LRESULT result = LinkAccessibleResult(m_hWnd, wParam);
+    LRESULT result = AccessibleObjectAnswer(m_hWnd, wParam, lParam, true, &m_comReady);
     return result ? result : Default();
 }
 

@@ -38,42 +38,16 @@
 #include <oleacc.h>
 #include <prsht.h>
 
+#include "helper_output.h"
+
 namespace {
 const wchar_t kSheetTitle[] = L"Glimmora 32-bit Setup";
 constexpr int kSheetButtons[] = {0x3023, 0x3024, IDCANCEL};
-FILE* g_out = nullptr;
+FILE*& g_out = HelperOutput();
 // IAccessible's id, spelled out: the import library of oleacc.dll offers a
 // symbol of that name that is not the id itself.
 const IID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-void Write(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(g_out, format, args);
-    va_end(args);
-    fflush(g_out);
-}
-
-void WriteText(const wchar_t* text) {
-    for (const wchar_t* p = text; *p; ++p) {
-        if (*p == L'\\') Write("\\\\");
-        else if (*p == L'\n') Write("\\n");
-        else if (*p == L'\r') Write("\\r");
-        else if (*p == L'|') Write("\\|");
-        else if (*p < 0x20 || *p == 0xFFFF) Write("\\u%04x", static_cast<unsigned>(*p));
-        else {
-            char bytes[8] = {};
-            int n = WideCharToMultiByte(CP_UTF8, 0, p, 1, bytes, sizeof(bytes), nullptr, nullptr);
-            fwrite(bytes, 1, n, g_out);
-        }
-    }
-}
-
-[[noreturn]] void Fail(const char* why) {
-    Write("error %s\n", why);
-    fclose(g_out);
-    ExitProcess(1);
-}
 
 HWND Sheet() {
     for (int i = 0; i < 600; ++i) {
@@ -118,7 +92,7 @@ void WriteProperty(IAccessible* object, HRESULT (STDMETHODCALLTYPE IAccessible::
     self.lVal = CHILDID_SELF;
     BSTR text = nullptr;
     HRESULT hr = (object->*getter)(self, &text);
-    if (hr == S_OK && text) WriteText(text);
+    if (hr == S_OK && text) WriteText(text, true);
     else Write("(none)");
     if (text) SysFreeString(text);
 }
@@ -140,7 +114,7 @@ void DescribeObject(HWND window) {
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     Write("object %d ", GetDlgCtrlID(window));
-    WriteText(className);
+    WriteText(className, true);
     Write(" %d %lx %lx ", IsWindowVisible(window) ? 1 : 0,
           static_cast<unsigned long>(NumberProperty(object, &IAccessible::get_accRole)),
           static_cast<unsigned long>(NumberProperty(object, &IAccessible::get_accState)));

@@ -1,4 +1,4 @@
-#include "controls/link_accessible.h"
+#include "controls/accessible_object.h"
 
 #include <new>
 
@@ -44,11 +44,11 @@ const Oleacc& OleaccFunctions() {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-class LinkAccessible : public IAccessible {
+class ControlAccessible : public IAccessible {
 public:
     // isLink: the hyperlink; else a static text.
-    LinkAccessible(HWND link, IAccessible* standard, bool isLink)
-        : m_refs(1), m_link(link), m_standard(standard), m_isLink(isLink) {}
+    ControlAccessible(HWND control, IAccessible* standard, bool isLink)
+        : m_refs(1), m_control(control), m_standard(standard), m_isLink(isLink) {}
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -98,10 +98,10 @@ public:
         if (!name) return E_POINTER;
         *name = nullptr;
         if (!IsSelf(child)) return E_INVALIDARG;
-        if (!IsWindow(m_link)) return RPC_E_DISCONNECTED;
+        if (!IsWindow(m_control)) return RPC_E_DISCONNECTED;
         wchar_t text[kNameChars] = {};
         wchar_t plain[kNameChars] = {};
-        GetWindowTextW(m_link, text, kNameChars);
+        GetWindowTextW(m_control, text, kNameChars);
         TextWithoutAccessMarks(text, plain, kNameChars);
         *name = SysAllocString(plain);
         return *name ? S_OK : E_OUTOFMEMORY;
@@ -111,7 +111,7 @@ public:
         *value = nullptr;
         if (!IsSelf(child)) return E_INVALIDARG;
         if (!m_isLink) return S_FALSE;
-        CHyperLink* link = static_cast<CHyperLink*>(CWnd::FromHandlePermanent(m_link));
+        CHyperLink* link = static_cast<CHyperLink*>(CWnd::FromHandlePermanent(m_control));
         if (!link) return RPC_E_DISCONNECTED;
         *value = SysAllocString(link->m_url);
         return *value ? S_OK : E_OUTOFMEMORY;
@@ -132,7 +132,7 @@ public:
         VariantInit(state);
         if (!IsSelf(child)) return E_INVALIDARG;
         state->vt = VT_I4;
-        state->lVal = m_isLink ? LinkAccessibleState(m_link) : StaticTextState(m_link);
+        state->lVal = m_isLink ? LinkAccessibleState(m_control) : StaticTextState(m_control);
         return S_OK;
     }
     STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) override { return NoText(child, help); }
@@ -157,7 +157,7 @@ public:
         if (!m_isLink) return DISP_E_MEMBERNOTFOUND;
         // Opened once this call has returned: the caller waits for it, and
         // the browser may take a while to start.
-        return PostMessageW(m_link, kOpenLinkMessage, 0, 0) ? S_OK : RPC_E_DISCONNECTED;
+        return PostMessageW(m_control, kOpenLinkMessage, 0, 0) ? S_OK : RPC_E_DISCONNECTED;
     }
     STDMETHODIMP put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
     STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -180,7 +180,7 @@ public:
     }
 
 private:
-    virtual ~LinkAccessible() = default;
+    virtual ~ControlAccessible() = default;
 
     static HRESULT NoText(const VARIANT& child, BSTR* text) {
         if (!text) return E_POINTER;
@@ -195,7 +195,7 @@ private:
     }
 
     LONG m_refs;
-    HWND m_link;
+    HWND m_control;
     IAccessible* m_standard;  // owned reference
     bool m_isLink;
 };
@@ -234,7 +234,7 @@ LRESULT AccessibleResult(HWND link, WPARAM wParam, bool isLink) {
                                                 reinterpret_cast<void**>(&standard))) ||
         !standard)
         return 0;
-    LinkAccessible* object = new (std::nothrow) LinkAccessible(link, standard, isLink);
+    ControlAccessible* object = new (std::nothrow) ControlAccessible(link, standard, isLink);
     if (!object) {
         standard->Release();
         return 0;
@@ -245,8 +245,10 @@ LRESULT AccessibleResult(HWND link, WPARAM wParam, bool isLink) {
 }
 }  // namespace
 
-LRESULT LinkAccessibleResult(HWND link, WPARAM wParam) { return AccessibleResult(link, wParam, true); }
-
-LRESULT StaticTextAccessibleResult(HWND control, WPARAM wParam) {
-    return AccessibleResult(control, wParam, false);
+LRESULT AccessibleObjectAnswer(HWND control, WPARAM wParam, LPARAM lParam, bool isLink, bool* comReady) {
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
+    // The object is handed over through COM, which this thread may not have
+    // set up yet; it stays set up as long as the control lives.
+    if (!*comReady) *comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    return AccessibleResult(control, wParam, isLink);
 }

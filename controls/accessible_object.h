@@ -15,14 +15,14 @@ constexpr UINT kOpenLinkMessage = WM_USER + 0x100;
 // The text of the default action ("Öffnen").
 extern const wchar_t kLinkDefaultAction[];
 
-// The answer to WM_GETOBJECT for OBJID_CLIENT of the control's window, or 0
-// when there is none (no oleacc, no COM): the caller then lets the system
-// answer.
-LRESULT LinkAccessibleResult(HWND link, WPARAM wParam);
-
-// The same for a static text control that paints itself: role static text,
-// its text as name, read-only, no default action.
-LRESULT StaticTextAccessibleResult(HWND control, WPARAM wParam);
+// The answer to WM_GETOBJECT (wParam, lParam) of the control: for
+// OBJID_CLIENT its own object, a link's (isLink) or else that of a static
+// text that paints itself (role static text, its text as name, read-only,
+// no default action); 0 for other objects or when there is none (no
+// oleacc), and the caller then lets the system answer. COM is set up on
+// the thread first; *comReady says whether it was, for the control to
+// undo when its window goes.
+LRESULT AccessibleObjectAnswer(HWND control, WPARAM wParam, LPARAM lParam, bool isLink, bool* comReady);
 
 // The state bits of the link as its accessible object reports them.
 LONG LinkAccessibleState(HWND link);
