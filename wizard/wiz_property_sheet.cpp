@@ -62,8 +62,8 @@ BOOL CWizPropertySheet::OnInitDialog() {
     // The heading font was made for the screen; a sheet that opens on a
     // monitor of another scale gets it at its own.
     int screenDpi = WindowDpi(nullptr);
-    if (screenDpi > 0 && screenDpi != m_dpi && m_headingFont.GetSafeHandle())
-        m_headingFont.Attach(ScaledFont(m_headingFont, screenDpi, m_dpi));
+    HFONT heading = screenDpi > 0 && screenDpi != m_dpi ? ScaledFont(m_headingFont, screenDpi, m_dpi) : nullptr;
+    if (heading) m_headingFont.Attach(heading);
     BOOL result = CPropertySheet::OnInitDialog();
     wchar_t cancelText[kButtonTextChars] = {};
     LoadResourceString(IDS_CANCEL_TEXT, cancelText, kButtonTextChars);
@@ -165,28 +165,35 @@ HFONT CWizPropertySheet::DialogFont() {
 
 void CWizPropertySheet::ApplyLogo(HWND window) {
     UINT id = LogoBitmapIdForDpi(m_dpi);
-    if (!m_logo || m_logoId != id) {
-        HBITMAP logo = static_cast<HBITMAP>(
-            LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-        if (!logo) return;
-        HBITMAP previous = m_logo;
-        m_logo = logo;
-        m_logoId = id;
-        // Every page that shows the old one gets the new one first.
-        for (int i = 0; i < GetPageCount(); ++i) {
-            CPropertyPage* page = GetPage(i);
-            if (page && page->m_hWnd && page->m_hWnd != window) ApplyLogo(page->m_hWnd);
-        }
-        if (previous) DeleteObject(previous);
+    if (m_logo && m_logoId == id) {
+        ShowLogoIn(window, nullptr);
+        return;
     }
+    HBITMAP logo = static_cast<HBITMAP>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (!logo) return;
+    HBITMAP previous = m_logo;
+    m_logo = logo;
+    m_logoId = id;
+    // Every page that shows the old one gets the new one before it goes.
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* page = GetPage(i);
+        if (page && page->m_hWnd && page->m_hWnd != window) ShowLogoIn(page->m_hWnd, previous);
+    }
+    ShowLogoIn(window, previous);
+    if (previous) DeleteObject(previous);
+}
+
+void CWizPropertySheet::ShowLogoIn(HWND window, HBITMAP previous) {
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (!IsBitmapStatic(child)) continue;
         if (reinterpret_cast<HBITMAP>(::SendMessageW(child, STM_GETIMAGE, IMAGE_BITMAP, 0)) == m_logo)
             continue;
         HBITMAP before = reinterpret_cast<HBITMAP>(
             ::SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logo)));
-        // The image the template had loaded is no longer shown anywhere.
-        if (before && before != m_logo) DeleteObject(before);
+        // The image the template had loaded is no longer shown anywhere;
+        // the sheet's own previous one it deletes itself.
+        if (before && before != m_logo && before != previous) DeleteObject(before);
         // The window text is the template's resource name, which screen
         // readers would read out; the logo goes without a name. (The
         // static itself would take a text as the name of an image.)
@@ -257,8 +264,11 @@ LRESULT CWizPropertySheet::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
         m_dpi = newDpi;
         // The old heading font stays until no control shows it any more.
         CFont oldHeading;
-        oldHeading.Attach(m_headingFont.Detach());
-        m_headingFont.Attach(ScaledFont(oldHeading, oldDpi, newDpi));
+        HFONT heading = ScaledFont(m_headingFont, oldDpi, newDpi);
+        if (heading) {
+            oldHeading.Attach(m_headingFont.Detach());
+            m_headingFont.Attach(heading);
+        }
         ScaleWindowContents(m_hWnd, oldDpi, newDpi, oldHeading);
         for (int i = 0; i < GetPageCount(); ++i) {
             CWizPropertyPage* page = static_cast<CWizPropertyPage*>(GetPage(i));

@@ -74,8 +74,13 @@ private:
     void ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading);
     // The pages' font at the sheet's DPI, made from the pages' template font.
     HFONT DialogFont();
-    // Puts the logo of the sheet's DPI into the window's image statics.
+    // Puts the logo of the sheet's DPI into the window's image statics
+    // (loading it, and moving every other page to it, when the DPI asks for
+    // another one).
     void ApplyLogo(HWND window);
+    // The window's image statics show m_logo; previous is the sheet's own
+    // image being replaced (not deleted here), or null.
+    void ShowLogoIn(HWND window, HBITMAP previous);
 
     // The leave question; returns the button the user chose.
     int AskToLeave();
