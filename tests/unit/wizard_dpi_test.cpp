@@ -72,6 +72,7 @@ struct ScaleRun {
     Look welcome96, welcome2x, ready2x, welcomeBack;
     int sheetDpi2x, sheetDpiBack;
     int noticeHeight2x;
+    RECT suggested, taken;  // the rectangle offered with the change and the sheet's then
     bool done;
 };
 ScaleRun* g_run = nullptr;
@@ -92,8 +93,10 @@ Look LookOf(HWND page, int heading, int text, int button) {
     return look;
 }
 
-void ChangeDpi(int dpi) {
-    SendMessageW(g_run->sheet->m_hWnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+// WM_DPICHANGED with the rectangle the system suggests (null: none).
+void ChangeDpi(int dpi, const RECT* suggested = nullptr) {
+    SendMessageW(g_run->sheet->m_hWnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(suggested));
 }
 
 // The leave question of the sheet, answered Yes.
@@ -113,7 +116,12 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     switch (run.step) {
     case 0:
         run.welcome96 = LookOf(Page(0), IDC_WELCOME_HEADING, IDC_WELCOME_TEXT, IDC_BROWSE_FOLDER);
-        ChangeDpi(2 * run.dpi);
+        GetWindowRect(sheet, &run.suggested);
+        OffsetRect(&run.suggested, 7, 5);
+        run.suggested.right += run.suggested.right - run.suggested.left;
+        run.suggested.bottom += run.suggested.bottom - run.suggested.top;
+        ChangeDpi(2 * run.dpi, &run.suggested);
+        GetWindowRect(sheet, &run.taken);
         run.sheetDpi2x = run.sheet->GetDpi();
         run.welcome2x = LookOf(Page(0), IDC_WELCOME_HEADING, IDC_WELCOME_TEXT, IDC_BROWSE_FOLDER);
         break;
@@ -176,6 +184,8 @@ TEST(WizardScale, FontsLogoAndLayoutFollowAChangeOfDpi) {
     const Look& before = run.welcome96;
     const Look& after = run.welcome2x;
     EXPECT_EQ(2 * dpi, run.sheetDpi2x);
+    // The sheet takes the rectangle that comes with the change.
+    EXPECT_TRUE(EqualRect(&run.suggested, &run.taken));
     EXPECT_EQ(dpi, run.sheetDpiBack);
     // Fonts: twice as high (a pixel of rounding), the link still underlined.
     EXPECT_NEAR(2 * before.heading, after.heading, 1);
