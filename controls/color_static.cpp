@@ -3,9 +3,13 @@
 #include <string.h>
 #include <strsafe.h>
 
+#include "controls/high_contrast.h"
+#include "controls/accessible_object.h"
+
 BEGIN_MESSAGE_MAP(CXColorStatic, CStatic)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 CXColorStatic::CXColorStatic()
@@ -68,10 +72,19 @@ void CXColorStatic::RebuildFont(const LOGFONTW* description, BOOL redraw) {
     if (redraw) RedrawNow();
 }
 
+COLORREF CXColorStatic::TextColor() const {
+    // Large bold text: readable from a contrast of 3 to 1.
+    return ReadableTextColor(m_textColor, COLOR_WINDOWTEXT, kLargeTextContrast);
+}
+
+COLORREF CXColorStatic::BackColor() const {
+    return IsHighContrastOn() ? GetSysColor(COLOR_BTNFACE) : m_backColor;
+}
+
 BOOL CXColorStatic::OnEraseBkgnd(HDC dc) {
     RECT client = {};
     GetClientRect(&client);
-    FillRect(dc, &client, m_backBrush);
+    FillRect(dc, &client, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
     return TRUE;
 }
 
@@ -81,10 +94,10 @@ void CXColorStatic::OnPaint() {
     if (!dc) return;
     int saved = SaveDC(dc);
 
-    ::SetTextColor(dc, m_textColor);
-    SetBkColor(dc, m_backColor);
+    ::SetTextColor(dc, TextColor());
+    SetBkColor(dc, BackColor());
     SetBkMode(dc, OPAQUE);
-    SelectObject(dc, m_backBrush);
+    SelectObject(dc, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
 
     RECT client = {};
     GetClientRect(&client);
@@ -97,4 +110,14 @@ void CXColorStatic::OnPaint() {
 
     RestoreDC(dc, saved);
     EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CXColorStatic::OnGetObject(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = AccessibleObjectAnswer(m_hWnd, wParam, lParam, false, &m_comReady);
+    return result ? result : Default();
+}
+
+void CXColorStatic::PostNcDestroy() {
+    if (m_comReady) CoUninitialize();
+    m_comReady = false;
 }

@@ -1,7 +1,9 @@
 // A static text control that paints itself in its own text colour,
 // background colour and font (bold or not, any face and height). The
 // window keeps the font the dialog gave it; the control's own font is used
-// only for painting.
+// only for painting. Under a high-contrast scheme it paints on the scheme's
+// button face, in the scheme's window text colour (also where its own
+// colour would be unreadable there).
 #pragma once
 #include <windows.h>
 
@@ -22,6 +24,9 @@ public:
     // Builds the font anew with the face (at most 31 characters; null: the
     // window's font) and the cell height in pixels, antialiased.
     void SetFontFaceAndHeight(const wchar_t* face, int height, BOOL redraw);
+    // The colours it paints in now.
+    COLORREF TextColor() const;
+    COLORREF BackColor() const;
 
     CFont m_textFont;
     COLORREF m_textColor;
@@ -33,6 +38,9 @@ protected:
     void PreSubclassWindow() override;
     void OnPaint();
     BOOL OnEraseBkgnd(HDC dc);
+    // Screen readers find it as static text with its text.
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    void PostNcDestroy() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -42,4 +50,7 @@ private:
     // in for it).
     void ReadWindowFont(LOGFONTW* description) const;
     void RedrawNow();
+
+    // COM was set up on this thread for the accessible object.
+    bool m_comReady = false;
 };

@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
+#include "controls/high_contrast.h"
+#include "controls/accessible_object.h"
 #include "install/registry_read.h"
 
 namespace {
@@ -53,6 +55,8 @@ BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
+    ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+    ON_MESSAGE(kOpenLinkMessage, OnOpenLinkMessage)
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
@@ -64,7 +68,8 @@ CHyperLink::CHyperLink()
       m_underlineMode(-1),
       m_url(g_emptyUrl),
       m_handCursor(nullptr),
-      m_hoverTimerId(kHoverTimerId) {}
+      m_hoverTimerId(kHoverTimerId),
+      m_comReady(false) {}
 
 CHyperLink::~CHyperLink() {
     StoreUrl(nullptr);
@@ -92,6 +97,24 @@ void CHyperLink::SetUnderlineMode(int mode) {
         Invalidate(TRUE);
     }
     m_underlineMode = mode;
+}
+
+void CHyperLink::RebuildFonts(HFONT base) {
+    if (!IsWindow()) return;
+    LOGFONTW description = {};
+    GetObjectW(base ? base : ControlFont(m_hWnd), sizeof(description), &description);
+    description.lfUnderline = FALSE;
+    // The fonts being replaced stay until the window has the new one.
+    CFont oldNormal, oldUnderline;
+    oldNormal.Attach(m_normalFont.Detach());
+    oldUnderline.Attach(m_underlineFont.Detach());
+    m_normalFont.CreateFontIndirect(&description);
+    description.lfUnderline = TRUE;
+    m_underlineFont.CreateFontIndirect(&description);
+    bool underlined = m_underlineMode == 1 || (m_underlineMode == -1 && m_hovering);
+    SetFont(underlined ? m_underlineFont : m_normalFont, TRUE);
+    FitWindowToText();
+    Invalidate(TRUE);
 }
 
 BOOL CHyperLink::DestroyWindow() {
@@ -253,8 +276,17 @@ void CHyperLink::OnLinkClicked() {
     if (IsWindow()) Invalidate(TRUE);
 }
 
+COLORREF CHyperLink::TextColor() const {
+    // The scheme's link colour is the one its background was chosen for:
+    // under high contrast, and where the own link colour is unreadable on
+    // the scheme's background, every state draws in it.
+    COLORREF link = ReadableTextColor(m_linkColor, COLOR_HOTLIGHT, kNormalTextContrast);
+    if (link != m_linkColor) return link;
+    return m_hovering ? m_hoverColor : m_visited ? m_visitedColor : m_linkColor;
+}
+
 HBRUSH CHyperLink::CtlColor(HDC dc, UINT ctlColorMessage) {
-    SetTextColor(dc, m_hovering ? m_hoverColor : m_visited ? m_visitedColor : m_linkColor);
+    SetTextColor(dc, TextColor());
     SetBkMode(dc, TRANSPARENT);
     return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
@@ -353,4 +385,19 @@ LRESULT CHyperLink::OnUpdateUiState(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default();
     Invalidate(TRUE);
     return result;
+}
+
+LRESULT CHyperLink::OnGetObject(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = AccessibleObjectAnswer(m_hWnd, wParam, lParam, true, &m_comReady);
+    return result ? result : Default();
+}
+
+LRESULT CHyperLink::OnOpenLinkMessage(WPARAM wParam, LPARAM lParam) {
+    OnLinkClicked();
+    return 0;
+}
+
+void CHyperLink::PostNcDestroy() {
+    if (m_comReady) CoUninitialize();
+    m_comReady = false;
 }

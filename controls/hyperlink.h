@@ -3,7 +3,10 @@
 // user's browser (through the shell, or through the program registered for
 // ".htm" files when the shell cannot open it). From the keyboard it is a tab
 // stop of its dialog, shows a focus rectangle once the keyboard is in use,
-// and Enter or Space opens it as a click does.
+// and Enter or Space opens it as a click does. Screen readers find it as a
+// link with its own accessible object; under a high-contrast scheme, or a
+// scheme whose background leaves its blue unreadable, it draws in the
+// scheme's link colour (COLOR_HOTLIGHT).
 #pragma once
 #include <stddef.h>
 #include <windows.h>
@@ -25,7 +28,13 @@ public:
     // -1: underlined while the pointer is over the text; 1: always; other
     // values: never.
     void SetUnderlineMode(int mode);
+    // Makes the normal and the underlined font anew from base (null: the
+    // window's font), as after a change of scale, and fits the window to
+    // its text in them.
+    void RebuildFonts(HFONT base);
     BOOL DestroyWindow() override;
+    // The colour the text is drawn in now.
+    COLORREF TextColor() const;
 
     // Opens the URL; a result above 32 is success.
     static int OpenUrl(const wchar_t* url, int showCommand);
@@ -57,6 +66,11 @@ protected:
     void OnSetFocus(HWND previous);
     void OnKillFocus(HWND next);
     LRESULT OnUpdateUiState(WPARAM wParam, LPARAM lParam);
+    // Screen readers ask for the control's accessible object.
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    // The accessible object's default action.
+    LRESULT OnOpenLinkMessage(WPARAM wParam, LPARAM lParam);
+    void PostNcDestroy() override;
 
     void FitWindowToText();
     void LoadHandCursor();
@@ -67,6 +81,9 @@ private:
     void StoreUrl(const wchar_t* url);
     // The control has the focus and the dialog shows focus rectangles.
     bool ShowsFocus() const;
+
+    // COM was set up on this thread for the accessible object.
+    bool m_comReady;
 };
 
 // Reads the default value of root\subKey into out (kRegistryTextChars);

@@ -11,6 +11,9 @@
 
 #define IDI_SETUP                111
 #define IDB_LOGO                 113
+// The logo drawn at 150 and 200 % (144 and 192 DPI)
+#define IDB_LOGO_150             114
+#define IDB_LOGO_200             115
 
 // Welcome page
 #define IDC_TARGET_FOLDER        1000

@@ -48,13 +48,16 @@ int ReadChosenFormats(HWND list, int* selection) {
 }
 }  // namespace
 
+void SetInstallingLabelFont(CXColorStatic& label, int dpi) {
+    label.SetFontFaceAndHeight(kNoticeFace, MulDiv(kNoticeHeightAt96Dpi, dpi, 96), TRUE);
+}
+
 void CWizPropertyPage::ReadyDataExchange(CDataExchange* dx) {
     CXColorStatic& label = m_pSheet->m_installingLabel;
     DDX_Control(dx, IDC_INSTALLING_LABEL, label);
     label.SetTextColor(RGB(255, 0, 0), FALSE);
     label.SetBold(TRUE, TRUE);
-    label.SetFontFaceAndHeight(kNoticeFace, MulDiv(kNoticeHeightAt96Dpi, WindowDpi(m_pSheet->m_hWnd), 96),
-                               TRUE);
+    SetInstallingLabelFont(label, m_pSheet->GetDpi());
 }
 
 void CWizPropertyPage::ReadySetActive() {

@@ -29,7 +29,8 @@ CWizPropertyPage::CWizPropertyPage()
       m_savedListBkColor(0),
       m_savedListTextColor(static_cast<COLORREF>(-1)),
       m_included(TRUE),
-      m_pSheet(nullptr) {}
+      m_pSheet(nullptr),
+      m_layoutDpi(0) {}
 
 int Checked(HWND page, int id) { return page && IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
 
@@ -96,6 +97,7 @@ void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CWizPropertyPage::OnSetActive() {
+    m_pSheet->FitPageToScale(this);
     int position = ActivePosition();
     if (position == kWelcomePosition) WelcomeSetActive();
     if (position == kWhatsNewPosition) WhatsNewSetActive();

@@ -25,6 +25,9 @@ public:
     COLORREF m_savedListTextColor;
     BOOL m_included;
     CWizPropertySheet* m_pSheet;
+    // The DPI the page's controls are laid out for; 0 until the page has
+    // its window.
+    int m_layoutDpi;
 
 protected:
     void OnBrowseFolder();

@@ -1,6 +1,7 @@
 #include "wizard/wiz_property_sheet.h"
 
 #include <wchar.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <strsafe.h>
 
@@ -9,6 +10,8 @@
 #include "install/path_helpers.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
+#include "framework/win_app.h"
+#include "wizard/dpi_scale.h"
 #include "wizard/wiz_property_page.h"
 
 const wchar_t kFaqUrl[] = L"https://www.glimmora.example/faq/";
@@ -22,6 +25,7 @@ constexpr size_t kButtonTextChars = 260;
 
 BEGIN_MESSAGE_MAP(CWizPropertySheet, CPropertySheet)
     ON_WM_SYSCOMMAND()
+    ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
 END_MESSAGE_MAP()
 
 CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage)
@@ -29,8 +33,18 @@ CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT 
       m_hAssocList(nullptr),
       m_title{},
       m_installedFolder{},
-      m_leaveConfirmed(FALSE) {
+      m_leaveConfirmed(FALSE),
+      m_dpi(96),
+      m_templateFont{},
+      m_templateFontDpi(0),
+      m_dialogFontDpi(0),
+      m_logo(nullptr),
+      m_logoId(0) {
     m_psh.dwFlags |= PSH_WIZARD;
+}
+
+CWizPropertySheet::~CWizPropertySheet() {
+    if (m_logo) DeleteObject(m_logo);
 }
 
 void CWizPropertySheet::AddWizardPage(CWizPropertyPage* page) {
@@ -42,6 +56,14 @@ BOOL CWizPropertySheet::OnInitDialog() {
     // First: the welcome page, activated inside the base set-up, may already
     // show a message box with this caption.
     StringCchCopyW(m_title, kTitleChars, kSetupTitle);
+    // Before the first page is made: it is laid out for this DPI.
+    m_dpi = DialogDpi(m_hWnd);
+    KeepDialogScaleToOwner(m_hWnd);
+    // The heading font was made for the screen; a sheet that opens on a
+    // monitor of another scale gets it at its own.
+    int screenDpi = WindowDpi(nullptr);
+    HFONT heading = screenDpi > 0 && screenDpi != m_dpi ? ScaledFont(m_headingFont, screenDpi, m_dpi) : nullptr;
+    if (heading) m_headingFont.Attach(heading);
     BOOL result = CPropertySheet::OnInitDialog();
     wchar_t cancelText[kButtonTextChars] = {};
     LoadResourceString(IDS_CANCEL_TEXT, cancelText, kButtonTextChars);
@@ -126,4 +148,154 @@ BOOL CWizPropertySheet::ActivateViewerWindow() {
         Sleep(kViewerSearchPauseMs);
     }
     return FALSE;
+}
+
+HFONT CWizPropertySheet::DialogFont() {
+    if (!m_templateFontDpi) return nullptr;
+    if (m_dialogFont.GetSafeHandle() && m_dialogFontDpi == m_dpi) return m_dialogFont;
+    LOGFONTW description = m_templateFont;
+    description.lfHeight = MulDiv(description.lfHeight, m_dpi, m_templateFontDpi);
+    description.lfWidth = MulDiv(description.lfWidth, m_dpi, m_templateFontDpi);
+    // The font being replaced stays until every control has the new one.
+    m_retiredDialogFont.Attach(m_dialogFont.Detach());
+    m_dialogFont.CreateFontIndirect(&description);
+    m_dialogFontDpi = m_dpi;
+    return m_dialogFont;
+}
+
+void CWizPropertySheet::ApplyLogo(HWND window) {
+    UINT id = LogoBitmapIdForDpi(m_dpi);
+    if (m_logo && m_logoId == id) {
+        ShowLogoIn(window, nullptr);
+        return;
+    }
+    HBITMAP logo = static_cast<HBITMAP>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (!logo) return;
+    HBITMAP previous = m_logo;
+    m_logo = logo;
+    m_logoId = id;
+    // Every page that shows the old one gets the new one before it goes.
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* page = GetPage(i);
+        if (page && page->m_hWnd && page->m_hWnd != window) ShowLogoIn(page->m_hWnd, previous);
+    }
+    ShowLogoIn(window, previous);
+    if (previous) DeleteObject(previous);
+}
+
+void CWizPropertySheet::ShowLogoIn(HWND window, HBITMAP previous) {
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsBitmapStatic(child)) continue;
+        if (reinterpret_cast<HBITMAP>(::SendMessageW(child, STM_GETIMAGE, IMAGE_BITMAP, 0)) == m_logo)
+            continue;
+        HBITMAP before = reinterpret_cast<HBITMAP>(
+            ::SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logo)));
+        // The image the template had loaded is no longer shown anywhere;
+        // the sheet's own previous one it deletes itself.
+        if (before && before != m_logo && before != previous) DeleteObject(before);
+        // The window text is the template's resource name, which screen
+        // readers would read out; the logo goes without a name. (The
+        // static itself would take a text as the name of an image.)
+        ::DefWindowProcW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    }
+}
+
+void CWizPropertySheet::ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading) {
+    ScaleChildRects(window, fromDpi, toDpi);
+    HFONT dialogFont = DialogFont();
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == m_eulaLink.m_hWnd) continue;  // builds its own fonts below
+        HFONT font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+        if (!font) continue;
+        bool heading = font == oldHeading || font == m_headingFont.GetSafeHandle();
+        HFONT replacement = heading ? m_headingFont.GetSafeHandle() : dialogFont;
+        if (replacement && replacement != font)
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(replacement), TRUE);
+    }
+    if (m_eulaLink.m_hWnd && ::GetParent(m_eulaLink.m_hWnd) == window)
+        m_eulaLink.RebuildFonts(dialogFont);
+    if (m_installingLabel.m_hWnd && ::GetParent(m_installingLabel.m_hWnd) == window)
+        SetInstallingLabelFont(m_installingLabel, m_dpi);
+    if (m_hAssocList && ::GetParent(m_hAssocList) == window) {
+        for (int column = 0; column < 2; ++column) {
+            int width = static_cast<int>(::SendMessageW(m_hAssocList, LVM_GETCOLUMNWIDTH, column, 0));
+            ::SendMessageW(m_hAssocList, LVM_SETCOLUMNWIDTH, column, MulDiv(width, toDpi, fromDpi));
+        }
+    }
+    ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void CWizPropertySheet::FitPageToScale(CWizPropertyPage* page) {
+    HWND window = page ? page->m_hWnd : nullptr;
+    if (!window) return;
+    if (!page->m_layoutDpi) {
+        page->m_layoutDpi = DialogDpi(window);
+        KeepDialogScaleToOwner(window);
+        if (!m_templateFontDpi) {
+            HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+            if (font && GetObjectW(font, sizeof(m_templateFont), &m_templateFont))
+                m_templateFontDpi = page->m_layoutDpi;
+        }
+    }
+    if (page->m_layoutDpi != m_dpi) {
+        ScaleWindowContents(window, page->m_layoutDpi, m_dpi, nullptr);
+        page->m_layoutDpi = m_dpi;
+        m_retiredDialogFont.DeleteObject();
+    }
+    // The common controls size a new page as the sheet was first laid out.
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* other = GetPage(i);
+        if (!other || other == page || !other->m_hWnd) continue;
+        RECT rect = {};
+        ::GetWindowRect(other->m_hWnd, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        ::SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,
+                       rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    ApplyLogo(window);
+}
+
+LRESULT CWizPropertySheet::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    int newDpi = LOWORD(wParam);
+    int oldDpi = m_dpi;
+    if (newDpi > 0 && newDpi != oldDpi) {
+        m_dpi = newDpi;
+        // The old heading font stays until no control shows it any more.
+        CFont oldHeading;
+        HFONT heading = ScaledFont(m_headingFont, oldDpi, newDpi);
+        if (heading) {
+            oldHeading.Attach(m_headingFont.Detach());
+            m_headingFont.Attach(heading);
+        }
+        ScaleWindowContents(m_hWnd, oldDpi, newDpi, oldHeading);
+        for (int i = 0; i < GetPageCount(); ++i) {
+            CWizPropertyPage* page = static_cast<CWizPropertyPage*>(GetPage(i));
+            if (!page->m_hWnd) continue;
+            ScaleWindowContents(page->m_hWnd, page->m_layoutDpi ? page->m_layoutDpi : oldDpi, newDpi,
+                                oldHeading);
+            page->m_layoutDpi = newDpi;
+        }
+        CPropertyPage* shown = GetPage(GetActiveIndex());
+        if (shown && shown->m_hWnd) ApplyLogo(shown->m_hWnd);
+        m_retiredDialogFont.DeleteObject();
+    }
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    RECT rect = {};
+    if (suggested) {
+        rect = *suggested;
+    } else if (newDpi > 0 && oldDpi != newDpi) {
+        // No rectangle offered: the client area scaled, the frame kept.
+        RECT client = {};
+        ::GetWindowRect(m_hWnd, &rect);
+        ::GetClientRect(m_hWnd, &client);
+        rect.right += MulDiv(client.right, newDpi, oldDpi) - client.right;
+        rect.bottom += MulDiv(client.bottom, newDpi, oldDpi) - client.bottom;
+    }
+    if (rect.right > rect.left)
+        ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return 0;
 }

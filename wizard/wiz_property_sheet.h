@@ -32,6 +32,7 @@ extern const wchar_t kFaqUrl[];
 class CWizPropertySheet : public CPropertySheet {
 public:
     CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage);
+    ~CWizPropertySheet() override;
 
     // Adds the page and stores the sheet in it.
     void AddWizardPage(CWizPropertyPage* page);
@@ -41,6 +42,13 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
+
+    // The DPI the sheet and its pages are laid out for.
+    int GetDpi() const { return m_dpi; }
+    // On every activation of a page: a page made after a change of scale
+    // is laid out anew for the sheet's DPI and sized like the others, and
+    // its logo is the one drawn for that DPI.
+    void FitPageToScale(CWizPropertyPage* page);
 
     CFont m_headingFont;
     HWND m_hAssocList;
@@ -54,16 +62,50 @@ public:
 
 protected:
     void OnSysCommand(UINT id, LPARAM lParam);
+    // The sheet moved to a monitor of another scale: fonts, layout and logo
+    // follow, and the sheet takes the rectangle the system suggests.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Rectangles of the window's controls scaled, and their fonts replaced
+    // by the ones of the sheet's DPI; oldHeading is the heading font being
+    // replaced (null: none).
+    void ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading);
+    // The pages' font at the sheet's DPI, made from the pages' template font.
+    HFONT DialogFont();
+    // Puts the logo of the sheet's DPI into the window's image statics
+    // (loading it, and moving every other page to it, when the DPI asks for
+    // another one).
+    void ApplyLogo(HWND window);
+    // The window's image statics show m_logo; previous is the sheet's own
+    // image being replaced (not deleted here), or null.
+    void ShowLogoIn(HWND window, HBITMAP previous);
+
     // The leave question; returns the button the user chose.
     int AskToLeave();
     void RunFinishActions();
 
     // The user confirmed leaving through the close command.
     BOOL m_leaveConfirmed;
+    int m_dpi;
+    // The pages' template font as the first page was made with it, and the
+    // DPI of that page.
+    LOGFONTW m_templateFont;
+    int m_templateFontDpi;
+    // The pages' font at m_dpi (made once the sheet lays out its own).
+    CFont m_dialogFont;
+    int m_dialogFontDpi;
+    // The font m_dialogFont replaced, while controls may still show it.
+    CFont m_retiredDialogFont;
+    // The logo bitmap of m_dpi, shown by every page's logo.
+    HBITMAP m_logo;
+    UINT m_logoId;
 };
+
+// The ready page's notice in its font for the DPI: Arial, bold, 18 pixels
+// high at 96 DPI.
+void SetInstallingLabelFont(CXColorStatic& label, int dpi);
 
 // The viewer's path in the folder: the folder, a backslash unless it ends
 // in one, and "glimmora32.exe", into out (outChars). Returns 1, or 0 with an

@@ -1,10 +1,11 @@
 """Pictures of the wizard's pages (run by tools/wizard-screenshots).
 
-    screenshots.py OUTDIR [WINDOWS:DPI ...]
+    screenshots.py OUTDIR [WINDOWS:DPI[:dark] ...]
 
 Without a WINDOWS:DPI pair: the welcome page at 144 DPI and every page at
 96 DPI on Windows 10. With pairs (for example winxp:144): every page for
-each pair, the names prefixed with the pair."""
+each pair, the names prefixed with the pair; ":dark" adds the dark
+high-contrast colour scheme (DARK_SCHEME)."""
 import os
 import subprocess
 import sys
@@ -29,8 +30,25 @@ def shoot(w, path):
     print(path, flush=True)
 
 
-def prefix_with_dpi(name, dpi, windows="win10"):
+# The system colours of a dark high-contrast scheme (white text on black,
+# links in yellow), as HKCU\Control Panel\Colors holds them.
+DARK_SCHEME = {
+    "ButtonFace": "0 0 0", "Window": "0 0 0", "Menu": "0 0 0", "3DObject": "0 0 0",
+    "WindowText": "255 255 255", "ButtonText": "255 255 255", "MenuText": "255 255 255",
+    "GrayText": "63 242 63", "HotTrackingColor": "255 255 0", "Hilight": "26 235 255",
+    "HilightText": "0 0 0", "WindowFrame": "255 255 255",
+}
+
+
+def use_colour_scheme(p, scheme):
+    for name, value in scheme.items():
+        p.reg_add(r"HKCU\Control Panel\Colors", name, value)
+
+
+def prefix_with_dpi(name, dpi, windows="win10", scheme=None):
     p = harness.Prefix(name, windows)
+    if scheme:
+        use_colour_scheme(p, scheme)
     substitute = os.environ.get("GLIMMORA_DIALOG_FONT")
     if substitute:
         p.reg_add(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
@@ -55,8 +73,8 @@ def welcome_only(out, dpi):
         p.remove()
 
 
-def every_page(out, windows="win10", dpi=96, tag=""):
-    p = prefix_with_dpi("pages-%s-%d" % (windows, dpi), dpi, windows)
+def every_page(out, windows="win10", dpi=96, tag="", scheme=None):
+    p = prefix_with_dpi("pages-%s-%d" % (windows, dpi), dpi, windows, scheme)
     w = wizard.Wizard(p)
 
     def picture(name):
@@ -100,5 +118,6 @@ if __name__ == "__main__":
     if not pairs:
         welcome_only(out, 144)
         every_page(out)
-    for windows, dpi in pairs:
-        every_page(out, windows, int(dpi), "%s-%sdpi-" % (windows, dpi))
+    for windows, dpi, *dark in pairs:
+        every_page(out, windows, int(dpi), "%s-%sdpi-%s" % (windows, dpi, "dark-" if dark else ""),
+                   DARK_SCHEME if dark else None)

@@ -80,43 +80,18 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "helper_output.h"
+
 namespace {
 const wchar_t kSheetTitle[] = L"Glimmora 32-bit Setup";
 constexpr int kListId = 1579;
 constexpr DWORD kActionTimeoutMs = 30000;
 
-FILE* g_out = nullptr;
+FILE*& g_out = HelperOutput();
 HWND g_sheet = nullptr;
 DWORD g_setupProcess = 0;
 HANDLE g_pending = nullptr;  // the thread that sends the last action
 
-void Write(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(g_out, format, args);
-    va_end(args);
-    fflush(g_out);
-}
-
-// A wide text as escaped UTF-8.
-void WriteText(const wchar_t* text) {
-    for (const wchar_t* p = text; *p; ++p) {
-        if (*p == L'\\') Write("\\\\");
-        else if (*p == L'\n') Write("\\n");
-        else if (*p == L'\r') Write("\\r");
-        else {
-            char bytes[8] = {};
-            int n = WideCharToMultiByte(CP_UTF8, 0, p, 1, bytes, sizeof(bytes), nullptr, nullptr);
-            fwrite(bytes, 1, n, g_out);
-        }
-    }
-}
-
-[[noreturn]] void Fail(const char* why) {
-    Write("error %s\n", why);
-    fclose(g_out);
-    ExitProcess(1);
-}
 
 HWND CurrentPage() {
     if (!g_sheet) Fail("no sheet");
