@@ -146,7 +146,8 @@ class MalformedCommandLines(harness.ScenarioTest):
             # installation yet, the default folder is used.
             (["/silent" + "x" * 600, "/folder=C:\\Lang"], 0, "C:\\Program Files\\Glimmora\\glimmora32.exe"),
             (["/silent", "/folder=C:\\" + "a" * 5000], 5, None),
-            (["/silent", "/folder=C:\\Slash/Test"], 0, "C:\\Slash\\glimmora32.exe"),
+            # A folder written with a slash would be cut at it: refused.
+            (["/silent", "/folder=C:\\Slash/Test"], 5, None),
             (["/silent", "/folder=C:\\Zahl", "/group=99999999999999999999", "/assoc=abc"], 0,
              "C:\\Zahl\\glimmora32.exe"),
         ]
@@ -156,6 +157,7 @@ class MalformedCommandLines(harness.ScenarioTest):
                 if made:
                     self.assertTrue(os.path.exists(p.unix_path(made)), made)
         self.assertFalse(os.path.exists(p.unix_path("C:\\Lang")))
+        self.assertFalse(os.path.exists(p.unix_path("C:\\Slash")))
 
 
 if __name__ == "__main__":
