@@ -21,10 +21,10 @@ OPEN_COMMAND = '"%s" "%%1"' % VIEWER
 INI_OPTION = "/ini=%APPDATA%\\Glimmora"
 OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/allusers=1", "/assoc=2", INI_OPTION]
 
-VIEW_32 = r"HKLM\Software\Wow6432Node"
-VIEW_64 = r"HKLM\Software"
+VIEW_32 = r"HKEY_LOCAL_MACHINE\Software\Wow6432Node"
+VIEW_64 = r"HKEY_LOCAL_MACHINE\Software"
 UNINSTALL = r"Microsoft\Windows\CurrentVersion\Uninstall\Glimmora"
-CLASSES = r"HKLM\Software\Classes"
+CLASSES = r"HKEY_LOCAL_MACHINE\Software\Classes"
 ALWAYS_POINTED = {"jpg", "png", "tif"}
 
 STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
@@ -93,6 +93,7 @@ class Wow64Setup(wow64.Wow64Test):
         self.assertIsNotNone(entry, "no uninstall entry in the 32-bit view")
         self.assertEqual(("REG_SZ", FOLDER + "\\"), entry["InstallLocation"])
         self.assertEqual(("REG_SZ", '"%s\\gm_uninstall.exe"' % FOLDER), entry["UninstallString"])
+        self.assertEqual(("REG_SZ", VIEWER + ",0"), entry["DisplayIcon"])
         app = p.reg_export(VIEW_32 + r"\Glimmora")
         self.assertEqual(("REG_SZ", '"%s"' % VIEWER),
                          app[(VIEW_32 + r"\Glimmora\shell\open\command").lower()][""])
