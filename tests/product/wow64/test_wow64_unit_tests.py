@@ -71,7 +71,9 @@ class UnitTests(wow64.Wow64Test):
 
     def test_every_unit_test_passes(self):
         wow64.own_display(self.addCleanup)
-        p = self.prefix("units")
+        # Windows 7, as in the unit-test prefix of the suite, whose reported
+        # version some tests rely on.
+        p = self.prefix("units", "win7")
         passed, failed, caught = set(), set(), []
         left_out = STARTS_ANOTHER_PROGRAM if wow64.EMULATED else []
         total = None
