@@ -12,6 +12,7 @@ import wow64
 import harness
 from format_rows import EXTENSIONS
 from test_payload_install import files_below, parse_ini, unicode_settings
+from test_uninstall import files_of
 from test_shortcuts import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
 from shell_scenarios import INSTALL_FOLDER as OTHER_INSTALL_FOLDER
 
@@ -33,19 +34,6 @@ STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
 def in_folder(text):
     """A text of the shortcut tables with this installation's folder."""
     return text.replace(OTHER_INSTALL_FOLDER, FOLDER + "\\")
-
-
-def drive_c_files(p):
-    """Every file and folder of drive C: but Windows' own and the temp folders."""
-    root = os.path.join(p.path, "drive_c")
-    found = set()
-    for folder, dirs, files in os.walk(root):
-        rel = os.path.relpath(folder, root)
-        if rel == "windows" or rel.startswith("windows" + os.sep) or os.sep + "Temp" in os.sep + rel:
-            dirs[:] = []
-            continue
-        found.update(os.path.normpath(os.path.join(rel, name)) for name in dirs + files)
-    return found
 
 
 class Wow64Setup(wow64.Wow64Test):
@@ -118,7 +106,7 @@ class Wow64Setup(wow64.Wow64Test):
     # --- scenarios ----------------------------------------------------------
     def test_install_second_run_and_silent_uninstall_on_windows_10(self):
         p = self.prefix("install")
-        before = drive_c_files(p)
+        before = files_of(p)
         self.assertEqual(0, p.run_setup("/silent", *OPTIONS))
         self.assertFalse(os.path.exists(os.path.join(p.start_folder(), harness.LOG_NAME)))
         self.assertFalse(os.path.exists(p.unix_path("C:\\Program Files\\Glimmora")))
@@ -145,7 +133,7 @@ class Wow64Setup(wow64.Wow64Test):
                     os.path.join("users", os.path.basename(p.user_folder()), "AppData", "Roaming", "Glimmora"),
                     os.path.join("users", os.path.basename(p.user_folder()), "AppData", "Roaming", "Glimmora",
                                  "glimmora32.ini")}
-        self.assertEqual(set(), drive_c_files(p) - before - settings)
+        self.assertEqual(set(), files_of(p) - before - settings)
         self.assertEqual({}, p.reg_export(VIEW_32 + r"\Glimmora"))
         self.assertEqual({}, p.reg_export(VIEW_32 + "\\" + UNINSTALL))
         self.assertEqual({}, p.reg_export(CLASSES + r"\Glimmora"))

@@ -4,29 +4,18 @@ leave question ends it with nothing installed; libraries planted beside it
 (version.dll, UxTheme.dll) are not loaded on the way. One smoke run: under
 emulation every step takes seconds to minutes."""
 import os
-import re
 import subprocess
 import time
 
 import wow64
 import harness
 import wizard
+from test_payload_install import wait_for_window_title
 from test_wow64_planted_libraries import DOWNLOADS, loaded, plant
 from wizard import IDYES
 
 STRING_3 = "Installation beenden?"
 SCREENSHOT = "wizard-first-page.png"
-
-
-def wait_for_window(title, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if found.returncode == 0 and found.stdout.strip():
-            return True
-        time.sleep(1)
-    return False
 
 
 def retried(action, seconds):
@@ -51,7 +40,7 @@ class Wow64Wizard(wow64.Wow64Test):
         started = time.time()
         w = wizard.Wizard(p, cwd=folder)
         self.addCleanup(w.kill)
-        self.assertTrue(wait_for_window(wizard.TITLE, wow64.TIMEOUT_32), "no wizard window")
+        self.assertTrue(wait_for_window_title(wizard.TITLE, wow64.TIMEOUT_32), "no wizard window")
         shown = time.time() - started
         state = w.query("title", "page", "text 1000")
         self.assertEqual({"title": wizard.TITLE, "page": "0", "text 1000": "C:\\Program Files (x86)\\Glimmora"},

@@ -8,7 +8,6 @@ import os
 import struct
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
@@ -108,7 +107,3 @@ def own_display(add_cleanup):
         raise AssertionError("Xvfb did not start")
     os.environ["DISPLAY"] = ":" + number.decode().strip()
     return server
-
-
-def minutes_since(start):
-    return "%.1f min" % ((time.time() - start) / 60)
