@@ -54,7 +54,9 @@ class Wow64Wizard(wow64.Wow64Test):
             pass  # the press is on its way; the question comes later
         answer = retried(lambda: w.query("msgbox %d" % IDYES), 600)
         self.assertEqual(wizard.msgbox(wizard.TITLE, STRING_3, wizard.IDNO), answer["msgbox 0"])
-        self.assertEqual(0, w.wait(timeout=wow64.TIMEOUT_32))
+        # Under emulation a process that is slow to end after its last thread
+        # has ended gets SIGKILL from the wineserver: its exit code is lost.
+        self.assertIn(w.wait(timeout=wow64.TIMEOUT_32), (0, -9) if wow64.EMULATED else (0,))
         print("wizard shown after %.0f s, left after %.0f s" % (shown, time.time() - started))
         self.assertFalse(os.path.exists(p.unix_path("C:\\Program Files (x86)\\Glimmora")))
         self.assertEqual([], loaded(folder))
