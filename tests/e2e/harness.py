@@ -29,7 +29,7 @@ HYPHENS = b"-" * 48
 class Prefix:
     """One throwaway Wine prefix with a chosen Windows version."""
 
-    def __init__(self, name, windows="win10"):
+    def __init__(self, name, windows="win10", template=None):
         self.root = os.path.join(E2E_ROOT, name)
         shutil.rmtree(self.root, ignore_errors=True)
         os.makedirs(self.root)
@@ -38,7 +38,7 @@ class Prefix:
         os.makedirs(self.home)
         # Hard links for the large, never-written system files; real copies
         # of the registry files.
-        subprocess.run(["cp", "-al", TEMPLATE, self.path], check=True)
+        subprocess.run(["cp", "-al", template or TEMPLATE, self.path], check=True)
         for name_ in os.listdir(self.path):
             if name_.endswith(".reg"):
                 full = os.path.join(self.path, name_)
@@ -52,6 +52,10 @@ class Prefix:
         self.set_windows_version(windows)
 
     # --- running programs -------------------------------------------------
+    def loader_for(self, program):
+        """The command that starts program under Wine in this prefix."""
+        return WINE
+
     def wine(self, *args, cwd=None, timeout=120):
         """Runs a program under Wine and waits for it; returns its exit code.
         Output goes to files, never to pipes that Wine's helpers would hold.
@@ -62,7 +66,7 @@ class Prefix:
             self._log_counter += 1
             out = os.path.join(self.root, "wine-%03d.out" % self._log_counter)
             with open(out, "wb") as sink:
-                proc = subprocess.run([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+                proc = subprocess.run([self.loader_for(args[0])] + list(args), env=self.env, cwd=cwd or self.root,
                                       stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
                                       timeout=timeout)
             if proc.returncode == 0 or not never_started(self.last_output()):
@@ -84,7 +88,7 @@ class Prefix:
         self._log_counter += 1
         out = os.path.join(self.root, "start-%03d.out" % self._log_counter)
         with open(out, "wb") as sink:
-            proc = subprocess.Popen([WINE] + list(args), env=self.env, cwd=cwd or self.root,
+            proc = subprocess.Popen([self.loader_for(args[0])] + list(args), env=self.env, cwd=cwd or self.root,
                                     stdin=subprocess.DEVNULL, stdout=sink, stderr=sink)
         proc.output_path = out
         return proc
