@@ -262,6 +262,34 @@ class ScenarioTest(unittest.TestCase):
             p.remove()
 
 
+def own_display(add_cleanup):
+    """Starts a virtual X display of the test's own (so that its windows
+    never take the keyboard focus from tests on the shared display, and no
+    other test's window covers what it reads off the screen) and makes it the
+    display of every Wine program and screen grab started afterwards."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            byte = pipe.read(1)
+            if not byte:
+                break
+            number += byte
+    add_cleanup(server.kill)
+    if not number.strip():
+        raise AssertionError("Xvfb did not start")
+    shared = os.environ.get("DISPLAY")
+    add_cleanup(lambda: os.environ.__setitem__("DISPLAY", shared) if shared
+                else os.environ.pop("DISPLAY", None))
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
 def wait_for_file(path, seconds=30):
     end = time.time() + seconds
     while time.time() < end:

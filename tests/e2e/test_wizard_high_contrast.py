@@ -19,6 +19,11 @@ def parse(text):
 
 
 class HighContrast(harness.ScenarioTest):
+    def setUp(self):
+        # What the test reads off the screen must be the wizard's own pixels:
+        # no window of a test running beside it may cover them.
+        harness.own_display(self.addCleanup)
+
     def link_colours(self, scheme):
         """How many pixels of the link's rectangle are in its own blue and
         how many in the scheme's link colour (HotTrackingColor)."""

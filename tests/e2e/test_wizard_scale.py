@@ -45,6 +45,11 @@ def grab(prefix, left, top, right, bottom):
 
 
 class Scale(harness.ScenarioTest):
+    def setUp(self):
+        # What the test reads off the screen must be the wizard's own pixels:
+        # no window of a test running beside it may cover them.
+        harness.own_display(self.addCleanup)
+
     def prefix_at(self, name, dpi, windows="win10"):
         p = screenshots.prefix_with_dpi("Scale.%s" % name, dpi, windows)
         self.addCleanup(self._finish, p)

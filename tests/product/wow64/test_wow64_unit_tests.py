@@ -70,7 +70,7 @@ class UnitTests(wow64.Wow64Test):
         return read(process.output_path), "ended"
 
     def test_every_unit_test_passes(self):
-        wow64.own_display(self.addCleanup)
+        harness.own_display(self.addCleanup)
         # Windows 7, as in the unit-test prefix of the suite, whose reported
         # version some tests rely on.
         p = self.prefix("units", "win7")

@@ -33,7 +33,7 @@ def retried(action, seconds):
 
 class Wow64Wizard(wow64.Wow64Test):
     def test_first_page_and_the_leave_question(self):
-        wow64.own_display(self.addCleanup)
+        harness.own_display(self.addCleanup)
         p = self.prefix("wizard")
         folder = plant(p)
         harness.SETUP = DOWNLOADS + "\\glimmora-setup.exe"

@@ -85,25 +85,3 @@ class Wow64Test(harness.ScenarioTest):
         return p
 
 
-def own_display(add_cleanup):
-    """Starts a virtual X display of the test's own (so that windows of this
-    long run never take the keyboard focus from tests on the shared display)
-    and makes it the display of every Wine program started afterwards."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            byte = pipe.read(1)
-            if not byte:
-                break
-            number += byte
-    add_cleanup(server.kill)
-    if not number.strip():
-        raise AssertionError("Xvfb did not start")
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return server
