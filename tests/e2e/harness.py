@@ -5,6 +5,7 @@ prepares, with its own home folder and its own Windows version. Everything
 lives below GLIMMORA_E2E_ROOT in the build tree; the user's own prefix and
 home folder are never touched.
 """
+import contextlib
 import os
 import re
 import shutil
@@ -92,6 +93,22 @@ class Prefix:
                                     stdin=subprocess.DEVNULL, stdout=sink, stderr=sink)
         proc.output_path = out
         return proc
+
+    @contextlib.contextmanager
+    def holding(self, windows_path):
+        """Holds the file open without sharing (another program's handle)
+        while the block runs; the holder is killed after it."""
+        ready = os.path.join(self.root, "held.ready")
+        if os.path.exists(ready):
+            os.remove(ready)
+        holder = self.start(os.path.join(TEST_BIN, "hold_file.exe"), windows_path, _windows_path_of(ready))
+        try:
+            if not wait_for_file(ready):
+                raise AssertionError("%s could not be held" % windows_path)
+            yield holder
+        finally:
+            holder.kill()
+            holder.wait(timeout=60)
 
     def run_setup(self, *args, cwd=None, setup=None):
         """Runs the setup with the given arguments from cwd (a Linux folder,

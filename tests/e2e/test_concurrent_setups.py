@@ -62,15 +62,8 @@ class ConcurrentSetups(harness.ScenarioTest):
         with self.subTest("a file held open"):
             with open(fixed, "wb") as f:
                 f.write(b"held by another program")
-            ready = os.path.join(p.root, "held")
-            holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"),
-                             harness._windows_path_of(fixed), harness._windows_path_of(ready))
-            try:
-                self.assertTrue(harness.wait_for_file(ready), "the file could not be held")
+            with p.holding(harness._windows_path_of(fixed)):
                 self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\MitDatei"))
-            finally:
-                holder.kill()
-                holder.wait()
             self.assert_complete(p, "C:\\MitDatei")
             self.assertEqual(["glimmorag_x32.zip"], file_state.temp_copies(p))
             with open(fixed, "rb") as f:

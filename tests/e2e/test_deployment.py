@@ -4,7 +4,6 @@ target folders that would land in the wrong place refused with error 5
 before anything is made; the log that "/log=" names; the version resources
 that tools read, naming the publisher of the uninstall entry."""
 import os
-import signal
 import sys
 
 import pefile
@@ -116,16 +115,9 @@ class Deployment(harness.ScenarioTest):
 
         # A file in use: the removal stops short of the entry and says so.
         target = p.unix_path(folder)
-        ready = os.path.join(p.root, "held.ready")
-        holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"), folder + "Plugins\\Video.dll",
-                         harness._windows_path_of(ready))
-        try:
-            self.assertTrue(harness.wait_for_file(ready), "the file was never held")
+        with p.holding(folder + "Plugins\\Video.dll"):
             self.assertEqual(3, self.run_line(p, quiet, display=False))
             self.assertEqual(entry, self.entry(p))
-        finally:
-            os.kill(holder.pid, signal.SIGKILL)
-            holder.wait(timeout=60)
         # The same line again finishes it.
         self.assertEqual(0, self.run_line(p, quiet, display=False))
         self.assertEqual({}, file_state.registered(p))

@@ -1,5 +1,6 @@
 """Installations under awkward conditions: files in the way, many runs over
 one another, folder names outside Latin-1, malformed command lines."""
+import contextlib
 import os
 import subprocess
 
@@ -29,18 +30,8 @@ class FilesInTheWay(harness.ScenarioTest):
         target = p.unix_path(folder)
         before, registry = file_state.snapshot(target), file_state.registered(p)
         entries = len(file_state.log_entries(p))
-        holder = None
-        if hold:
-            ready = os.path.join(p.root, "held")
-            holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"), hold, harness._windows_path_of(ready))
-        try:
-            if holder:
-                self.assertTrue(harness.wait_for_file(ready), "the file could not be held")
+        with p.holding(hold) if hold else contextlib.nullcontext():
             self.assertEqual(7, p.run_setup("/silent", "/folder=" + folder))
-        finally:
-            if holder:
-                holder.kill()
-                holder.wait()
         self.assertEqual(before, file_state.snapshot(target))
         self.assertEqual(registry, file_state.registered(p))
         log = file_state.log_entries(p)

@@ -51,11 +51,7 @@ class Finishing(harness.ScenarioTest):
         self.install(p, folder)
         entry = file_state.registered(p)
         target = p.unix_path(folder)
-        ready = os.path.join(p.root, "held.ready")
-        holder = p.start(os.path.join(harness.TEST_BIN, "hold_file.exe"), folder + "\\Plugins\\Video.dll",
-                         harness._windows_path_of(ready))
-        try:
-            self.assertTrue(harness.wait_for_file(ready), "the file was never held")
+        with p.holding(folder + "\\Plugins\\Video.dll"):
             self.assertEqual(3, p.wine(folder + "\\gm_uninstall.exe", "/silent"))
             self.assertEqual(entry, file_state.registered(p))
             self.assertEqual({"gm_uninstall.exe", RECORD, "glimmora32.ini", "Plugins", "Plugins/Video.dll"},
@@ -63,9 +59,6 @@ class Finishing(harness.ScenarioTest):
             # Again while it is held: the same answer, nothing lost.
             self.assertEqual(3, p.wine(folder + "\\gm_uninstall.exe", "/silent"))
             self.assertEqual(entry, file_state.registered(p))
-        finally:
-            os.kill(holder.pid, signal.SIGKILL)
-            holder.wait(timeout=60)
         p.wine("wineboot", "-r")  # the uninstaller was not scheduled for deletion
         self.assertTrue(os.path.exists(os.path.join(target, "gm_uninstall.exe")))
         self.assertEqual(0, p.wine(folder + "\\gm_uninstall.exe", "/silent"))
