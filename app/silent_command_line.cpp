@@ -56,6 +56,15 @@ int FolderOptionRefusal(const wchar_t* found, const wchar_t* value, wchar_t* typ
                      ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
     return bareDrive ? IDS_TARGET_BARE_DRIVE : 0;
 }
+// The value of "/log=" in the copied command line line (empty: none).
+void ReadLogOption(const wchar_t* line, wchar_t* value) {
+    value[0] = L'\0';
+    if (const wchar_t* found = wcsstr(line, kLogOption)) {
+        CutOptionValue(found, wcslen(kLogOption), value);
+        StripQuotes(value);
+    }
+}
+
 // The value of a number option, or 0 when the option is absent.
 int NumberOption(const wchar_t* line, const wchar_t* option) {
     const wchar_t* found = wcsstr(line, option);
@@ -76,10 +85,7 @@ void ApplyLogOption(const wchar_t* commandLine) {
     wchar_t line[kCommandLineCopyChars] = {};
     CopyCommandLine(commandLine, line);
     wchar_t value[kOptionValueChars] = {};
-    if (const wchar_t* found = wcsstr(line, kLogOption)) {
-        CutOptionValue(found, wcslen(kLogOption), value);
-        StripQuotes(value);
-    }
+    ReadLogOption(line, value);
     SetInstallLogPath(value);
 }
 
@@ -162,10 +168,7 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
         CutOptionValue(found, wcslen(L"/ini="), buffers->iniFolder);
         StripQuotes(buffers->iniFolder);
     }
-    if (const wchar_t* found = wcsstr(line, kLogOption)) {
-        CutOptionValue(found, wcslen(kLogOption), buffers->logPath);
-        StripQuotes(buffers->logPath);
-    }
+    ReadLogOption(line, buffers->logPath);
 }
 
 int RunSilentInstall() {
