@@ -1,5 +1,6 @@
 #include "payload/archive_temp_copy.h"
 
+#include "common/file_io.h"
 #include "payload/leftovers.h"
 
 namespace {

@@ -8,10 +8,11 @@
 
 #include <minizip/iowin32.h>
 
-#include "framework/owners.h"
+#include "common/current_directory.h"
+#include "common/file_io.h"
+#include "common/owners.h"
+#include "common/path_text.h"
 #include "framework/win_app.h"
-#include "install/current_directory.h"
-#include "install/path_helpers.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
@@ -185,10 +186,6 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
 
 }  // namespace
 
-bool WriteAll(HANDLE file, const void* data, DWORD count) {
-    DWORD written = 0;
-    return WriteFile(file, data, count, &written, nullptr) && written == count;
-}
 
 int IsSafeMemberName(const wchar_t* name) {
     if (!name || !name[0] || IsSeparator(name[0]) || wcschr(name, L':')) return 0;

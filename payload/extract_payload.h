@@ -12,7 +12,10 @@
 
 #include <minizip/unzip.h>
 
-constexpr size_t kTempPathChars = 520;      // temporary file path, terminator included
+#include "common/path_text.h"
+#include "product/path_limits.h"
+
+constexpr size_t kTempPathChars = kDoublePathChars;  // temporary file path, terminator included
 constexpr size_t kMemberNameBytes = 520;    // a member's name as stored
 constexpr size_t kMemberNameChars = 324;    // the same name in wide characters
 constexpr size_t kCopyBufferBytes = 32768;  // taken from the heap per member
@@ -33,6 +36,8 @@ constexpr const wchar_t kStagedSuffix[] = L".gm_part";
 // longest path a run creates.
 constexpr const wchar_t kSetAsideSuffix[] = L".gm_old";
 static_assert(sizeof(kSetAsideSuffix) <= sizeof(kStagedSuffix), "the staged name is the longest");
+static_assert(ARRAYSIZE(kStagedSuffix) - 1 == kLongestWorkSuffixChars,
+              "the target folder's limit counts the longest suffix of a run");
 // A member's name with either suffix, terminator included.
 constexpr size_t kStagedNameChars = kMemberNameChars + ARRAYSIZE(kStagedSuffix) - 1;
 
@@ -81,10 +86,6 @@ void SetFileTimesFromDos(const wchar_t* path, unsigned long dosDateTime);
 // The same on a file open with write access; the last-access time stays.
 // Returns false when the times could not be set.
 bool SetHandleTimesFromDos(HANDLE file, unsigned long dosDateTime);
-
-// Writes count bytes to the open file through the system, which reports
-// every short write; false unless all of them were written.
-bool WriteAll(HANDLE file, const void* data, DWORD count);
 
 // out (kTempPathChars) gets the temporary folder followed by fileName.
 // Returns 0 when the system names no temporary folder or the path does not

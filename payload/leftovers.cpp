@@ -4,7 +4,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
+#include "common/file_io.h"
+#include "common/path_text.h"
 #include "payload/extract_payload.h"
 #include "payload/staged_members.h"
 

@@ -4,8 +4,8 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
-#include "install/replace_file.h"
+#include "common/file_io.h"
+#include "common/replace_file.h"
 #include "payload/extract_payload.h"
 #include "payload/open_file_rename.h"
 

@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_limits.h"
 #include "install/settings_leftovers.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
+#include "product/path_limits.h"
 #include "uninstall/installed_files.h"
 
 namespace {
