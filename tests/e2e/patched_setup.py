@@ -35,7 +35,7 @@ def make_setup(prefix, name, archive_bytes):
     with open(data, "wb") as f:
         f.write(archive_bytes)
     tool = os.path.join(harness.TEST_BIN, "replace_resource.exe")
-    status = prefix.wine(tool, harness._windows_path_of(copy), "ZIP", "1974", harness._windows_path_of(data))
+    status = prefix.wine(tool, harness.windows_path_of(copy), "ZIP", "1974", harness.windows_path_of(data))
     assert status == 0, "replace_resource failed with %d" % status
     assert payload_of(copy) == archive_bytes
     return copy

@@ -56,7 +56,7 @@ class Deployment(harness.ScenarioTest):
         path = os.path.join(p.root, "line-%d.txt" % len(os.listdir(p.root)))
         with open(path, "w", encoding="utf-8") as f:
             f.write(line)
-        args = [LAUNCHER, harness._windows_path_of(path)] + ([cwd] if cwd else [])
+        args = [LAUNCHER, harness.windows_path_of(path)] + ([cwd] if cwd else [])
         env = p.env
         if not display:
             p.env = {k: v for k, v in env.items() if k != "DISPLAY"}
@@ -73,10 +73,10 @@ class Deployment(harness.ScenarioTest):
 
     def start_folder(self, p):
         """The scenario's start folder as Windows names it."""
-        return harness._windows_path_of(p.start_folder())
+        return harness.windows_path_of(p.start_folder())
 
     def setup_line(self, options):
-        return '"%s" %s' % (harness._windows_path_of(harness.SETUP), options)
+        return '"%s" %s' % (harness.windows_path_of(harness.SETUP), options)
 
     def test_registered_silent_removal_runs_as_written_and_can_be_finished(self):
         p = self.prefix("quiet-uninstall")
@@ -192,7 +192,7 @@ class Deployment(harness.ScenarioTest):
 
         # The refusal while the viewer runs goes there too.
         ready = os.path.join(p.root, "viewer-ready")
-        viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"), harness._windows_path_of(ready))
+        viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"), harness.windows_path_of(ready))
         try:
             self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
             self.assertEqual(10, p.run_setup("/silent", "/log=C:\\Log Ordner\\viewer.log"))

@@ -166,7 +166,7 @@ class PayloadInstall(harness.ScenarioTest):
         p = self.prefix("viewer")
         self.install(p)
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         viewer = p.start(os.path.join(self.target(p), "glimmora32.exe"), "/thumbs")
         try:
             self.assertTrue(harness.wait_for_file(record), "the viewer did not start")

@@ -48,7 +48,7 @@ class SilentErrors(harness.ScenarioTest):
         p = self.prefix("viewer-running")
         ready = os.path.join(p.root, "viewer-ready")
         viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"),
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         try:
             self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
             self.assertEqual(10, p.run_setup("/silent", "/folder=C:\\Glimmora", "/group=1"))

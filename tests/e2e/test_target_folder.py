@@ -39,12 +39,6 @@ def folder_of_length(length):
     return folder + "\\"
 
 
-def windows_path(p, linux_path):
-    """The drive C: path of a Linux path below the prefix's drive_c."""
-    rel = os.path.relpath(linux_path, os.path.join(p.path, "drive_c"))
-    return "C:\\" + rel.replace("/", "\\")
-
-
 class FileEvents:
     """Every path below drive_c (Windows' own folder aside) that is created,
     moved or deleted while it runs, recorded by inotifywait."""
@@ -80,7 +74,7 @@ class FileEvents:
     def seen(self):
         """The Windows paths seen so far."""
         time.sleep(0.5)
-        return {windows_path(self.p, path) for path in self.paths()}
+        return {self.p.drive_c_path(path) for path in self.paths()}
 
     def stop(self):
         if self.proc.poll() is None:

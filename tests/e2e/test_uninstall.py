@@ -103,7 +103,7 @@ class Uninstall(harness.ScenarioTest):
         uninstaller = p.start(UNINSTALLER)
         text = os.path.join(p.root, "question.txt")
         self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "press_dialog_button.exe"),
-                                   "Glimmora deinstallieren", "7", harness._windows_path_of(text)))
+                                   "Glimmora deinstallieren", "7", harness.windows_path_of(text)))
         self.assertEqual(1, uninstaller.wait(timeout=60))
         self.assertIn("Glimmora wirklich deinstallieren?", open(text, "rb").read().decode("utf-16-le"))
         self.assertEqual(files, files_of(p))

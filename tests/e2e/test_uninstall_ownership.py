@@ -43,7 +43,7 @@ class Ownership(harness.ScenarioTest):
         texts = []
         for number, button in enumerate(("6", "6", "1")):  # Ja, Ja, OK
             text = os.path.join(p.root, "dialog-%d.txt" % number)
-            self.assertEqual(0, p.wine(press, "Glimmora deinstallieren", button, harness._windows_path_of(text)))
+            self.assertEqual(0, p.wine(press, "Glimmora deinstallieren", button, harness.windows_path_of(text)))
             with open(text, "rb") as f:
                 texts.append(f.read().decode("utf-16-le"))
         self.assertEqual(0, uninstaller.wait(timeout=60))

@@ -308,14 +308,14 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.to_ready_page(w)
         ready = os.path.join(p.root, "held")
         holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         self.addCleanup(holder.kill)
         self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
         # Next, pressed by a driver of its own: it returns once the run is over.
         script, out = os.path.join(p.root, "press-next.txt"), os.path.join(p.root, "press-next.out")
         with open(script, "w") as f:
             f.write("wait-sheet 30\npress next\nwait-page 4 60\npage\n")
-        pressing = p.start(wizard.DRIVER, harness._windows_path_of(script), harness._windows_path_of(out))
+        pressing = p.start(wizard.DRIVER, harness.windows_path_of(script), harness.windows_path_of(out))
         time.sleep(3)
         # The sheet still answers while its run waits, with its notice shown,
         # and nothing is written.
@@ -336,7 +336,7 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.to_ready_page(w)
         ready = os.path.join(p.root, "viewer-ready")
         viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"),
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         self.addCleanup(viewer.kill)
         self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
         state = w.query("press next", "msgbox %d" % IDOK, "page", "visible 1044", "enabled 12324")
@@ -349,7 +349,7 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         p = self.prefix("finish-actions", "win10")
         browser_log = wizard.register_fake_browser(p)
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         w = self.start(p)
         self.to_ready_page(w)
         w.run("press next", "wait-page 4 300")
@@ -366,7 +366,7 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         # the run resolves it, as it creates it, to C:\Glimmora\Neu\.
         p = self.prefix("finish-resolved", "win10")
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         w = self.start(p)
         self.to_ready_page(w, "C:\\Glimmora \\Neu")
         w.run("press next", "wait-page 4 300")

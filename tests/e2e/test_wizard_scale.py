@@ -67,7 +67,7 @@ class Scale(harness.ScenarioTest):
         self.assertEqual(0, wrong, "%s: %d pixels differ on the screen" % (expected, wrong))
 
     def assert_choices_fit(self, p):
-        setup = harness._windows_path_of(harness.SETUP)
+        setup = harness.windows_path_of(harness.SETUP)
         args = []
         for cid in CHOICES:
             args += ["text-fit", setup, READY, cid]

@@ -138,7 +138,7 @@ class WelcomePage(harness.ScenarioTest):
         p = self.prefix("viewer-running")
         ready = os.path.join(p.root, "viewer-ready")
         viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"),
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         self.addCleanup(viewer.kill)
         self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
         w = self.start(p)

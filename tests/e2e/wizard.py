@@ -75,8 +75,8 @@ class Wizard:
                 f.write("wait-sheet 60\n")
             for command in commands:
                 f.write(command + "\n")
-        code = self.prefix.wine(DRIVER, harness._windows_path_of(base + ".txt"),
-                                harness._windows_path_of(base + ".out"), timeout=300)
+        code = self.prefix.wine(DRIVER, harness.windows_path_of(base + ".txt"),
+                                harness.windows_path_of(base + ".out"), timeout=300)
         lines = []
         if os.path.exists(base + ".out"):
             with open(base + ".out", encoding="utf-8") as f:
@@ -123,11 +123,11 @@ def register_fake_browser(prefix):
     prefix; returns the Linux path of the log it appends its command lines
     to."""
     log = os.path.join(prefix.root, "browser.log")
-    browser = harness._windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
+    browser = harness.windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
     classes = r"HKLM\SOFTWARE\Classes\https\shell\open"
     prefix.reg_delete(classes + r"\ddeexec")
     prefix.reg_add(classes + r"\command", None,
-                   '"%s" "%s" "%%1"' % (browser, harness._windows_path_of(log)))
+                   '"%s" "%s" "%%1"' % (browser, harness.windows_path_of(log)))
     return log
 
 
