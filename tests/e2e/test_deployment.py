@@ -11,20 +11,21 @@ import pefile
 import file_state
 import harness
 import test_uninstall
+from product_texts import (INSTALL_DONE, INVALID_TARGET, TARGET_BARE_DRIVE, TARGET_DRIVE_ROOT, TARGET_FORWARD_SLASH,
+                           TARGET_WINDOWS_FOLDER, VIEWER_RUNNING, log_bytes)
 
 sys.path.insert(0, os.path.join(harness.SOURCE, "tools"))
 import package_manifest  # noqa: E402
 
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
-STRING_10 = ("Warnung: Glimmora läuft!\r\nBeenden Sie bitte Glimmora bevor Sie mit der "
-             "Installation fortsetzen!").encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
+STRING_10 = log_bytes(VIEWER_RUNNING)
 REASONS = {
-    "slash": 'Der Ordner ist mit "/" geschrieben; Ordner werden mit "\\" getrennt.',
-    "drive": 'Ein Laufwerk ohne Ordner ("C:") steht für den aktuellen Ordner dieses Laufwerks.',
-    "root": "Das Stammverzeichnis eines Laufwerks oder einer Freigabe kann nicht das Zielverzeichnis sein.",
-    "windows": "Der Windows-Ordner und seine Unterordner können nicht das Zielverzeichnis sein.",
+    "slash": TARGET_FORWARD_SLASH,
+    "drive": TARGET_BARE_DRIVE,
+    "root": TARGET_DRIVE_ROOT,
+    "windows": TARGET_WINDOWS_FOLDER,
 }
-DONE = "Installation abgeschlossen: Glimmora 4.56 (32-bit), "
+DONE = INSTALL_DONE + ": Glimmora 4.56 (32-bit), "
 SYSTEM32 = "C:\\windows\\system32"
 LAUNCHER = os.path.join(harness.TEST_BIN, "run_command_line.exe")
 

@@ -8,15 +8,13 @@ import time
 import zipfile
 
 import harness
+from product_texts import INSTALL_FAILED, log_bytes
 
 FOLDER = "C:\\Programme\\Glimmora"
 PAYLOAD = os.path.join(harness.TEST_BIN, "payload", "payload.zip")
 ICONS_438 = os.path.join(harness.TEST_BIN, "icons_438.dll")
 HEADER_LINE = "; UNICODE FILE - edit with care ;-)\r\n"
-STRING_7 = ("Fehler beim Installieren!\r\n\r\nÜberprüfen Sie bitte ob Glimmora läuft, das "
-            "Zielverzeichnis voll ist oder keine Schreibrechte vorhanden sind!\r\n\r\n(Der "
-            "Installer sollte im ADMIN-Modus gestartet werden, z.B. den Installer mit der "
-            "rechten Maustaste anklicken)").encode("latin-1")
+STRING_7 = log_bytes(INSTALL_FAILED)
 
 
 def read(path):

@@ -3,13 +3,11 @@ and that nothing is installed."""
 import os
 
 import harness
+from product_texts import CANNOT_CREATE_TARGET, INVALID_TARGET, VIEWER_RUNNING, log_bytes
 
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
-STRING_10 = ("Warnung: Glimmora läuft!\r\nBeenden Sie bitte Glimmora bevor Sie mit der "
-             "Installation fortsetzen!").encode("latin-1")
-STRING_11 = ("Kann Zielverzeichnis nicht erstellen!\r\n\r\nBitte überprüfen Sie Ihre "
-             "Schreibrechte und System-Policies!\r\n\r\nVersuchen Sie das Zielverzeichnis "
-             "zuerst händisch zu erstellen.").encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
+STRING_10 = log_bytes(VIEWER_RUNNING)
+STRING_11 = log_bytes(CANNOT_CREATE_TARGET)
 
 
 class SilentErrors(harness.ScenarioTest):

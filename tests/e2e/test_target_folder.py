@@ -10,6 +10,7 @@ import time
 import zipfile
 
 import harness
+from product_texts import INVALID_TARGET, log_bytes
 from shell_scenarios import UNINSTALL, key, sz
 from test_payload_install import PAYLOAD, parse_ini, unicode_settings
 from test_shortcuts import PROGRAMS, lnkinfo
@@ -22,7 +23,7 @@ OPEN_COMMAND = r"HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Glimmora\shell\open\command
 # staged file of "Toolbars/gnome-colors-human_48.png" (34 + 8 characters).
 LONGEST = 217
 MAX_PATH_LENGTH = 259
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
 
 
 def folder_of_length(length):

@@ -6,13 +6,9 @@ import subprocess
 import time
 
 import harness
+from product_texts import IDNO, LEAVE_QUESTION, SHEET_TITLE
 
 DRIVER = os.path.join(harness.TEST_BIN, "wizard_driver.exe")
-TITLE = "Glimmora 32-bit Setup"
-
-# Button ids of the message boxes and of the sheet.
-IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
-BACK, NEXT = 12323, 12324
 
 
 def unescape(text):
@@ -115,7 +111,19 @@ class Wizard:
 
 
 def msgbox(caption, text, default):
+    """A message box as the driver describes it: caption, text and the id
+    of its default button."""
     return "%s|%s|%d" % (caption, text, default)
+
+
+def setup_box(text, default):
+    """A message box of the setup (the sheet's caption) as the driver
+    describes it."""
+    return msgbox(SHEET_TITLE, text, default)
+
+
+# The question that every way out of the wizard asks, with No the default.
+LEAVE_BOX = setup_box(LEAVE_QUESTION, IDNO)
 
 
 def register_fake_browser(prefix):
