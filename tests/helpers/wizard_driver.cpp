@@ -708,71 +708,84 @@ void DoForeground(Arguments&) {
 
 void DoSleep(Arguments& a) { Sleep(static_cast<DWORD>(a.Number())); }
 
-// Every command: its name, how many words it needs after it, what runs it,
-// its arguments and what it does ("->": the line it writes). "ID" is a
-// control id of the shown page, or of the sheet when the page has none.
+// Every command: its name, what runs it, its arguments (one word each; a
+// word in brackets may be left out) and what it does ("->": the line it
+// writes). "ID" is a control id of the shown page, or of the sheet when the
+// page has none.
 struct Command {
     const char* name;
-    int words;
     void (*run)(Arguments&);
     const char* arguments;
     const char* help;
 };
 const Command kCommands[] = {
-    {"wait-sheet", 1, DoWaitSheet, "SECONDS", "wait for the sheet (a dialog with its title and a Next button)"},
-    {"startup-msgbox", 1, DoStartupMsgBox, "ID",
+    {"wait-sheet", DoWaitSheet, "SECONDS", "wait for the sheet (a dialog with its title and a Next button)"},
+    {"startup-msgbox", DoStartupMsgBox, "ID",
      "before the sheet shows: wait for a message box with the wizard's caption, answer it like msgbox"},
-    {"page", 0, DoPage, "", "-> page INDEX"},
-    {"title", 0, DoTitle, "", "-> title TEXT"},
-    {"text", 1, DoText, "ID", "-> text ID TEXT"},
-    {"checked", 1, DoChecked, "ID", "-> checked ID STATE"},
-    {"enabled", 1, DoEnabled, "ID", "-> enabled ID 0|1"},
-    {"visible", 1, DoVisible, "ID", "-> visible ID 0|1"},
-    {"settext", 1, DoSetText, "ID TEXT", "set a control's text (the rest of the line)"},
-    {"press", 1, DoPress, "next|back|cancel",
+    {"page", DoPage, "", "-> page INDEX"},
+    {"title", DoTitle, "", "-> title TEXT"},
+    {"text", DoText, "ID", "-> text ID TEXT"},
+    {"checked", DoChecked, "ID", "-> checked ID STATE"},
+    {"enabled", DoEnabled, "ID", "-> enabled ID 0|1"},
+    {"visible", DoVisible, "ID", "-> visible ID 0|1"},
+    {"settext", DoSetText, "ID [TEXT]", "set a control's text (the rest of the line)"},
+    {"press", DoPress, "next|back|cancel",
      "click a sheet button; -> pressed NAME 1, or 0 when the button is disabled"},
-    {"click", 1, DoClick, "ID", "click a button of the page"},
-    {"escape", 0, DoEscape, "", "the Escape key in the sheet"},
-    {"key", 1, DoKey, "[MOD+]KEY",
+    {"click", DoClick, "ID", "click a button of the page"},
+    {"escape", DoEscape, "", "the Escape key in the sheet"},
+    {"key", DoKey, "[MOD+]KEY",
      "a key typed on the keyboard, through the system's input to the focused window of the foreground "
      "sheet; KEY is tab, enter, escape, space, up, down, pgup, pgdn, home, end, delete, backspace or a "
      "letter or digit; MOD is ctrl, shift or alt"},
-    {"mouse", 1, DoMouse, "ID", "a left click with the mouse (system input) in the middle of a control"},
-    {"focus-to", 1, DoFocusTo, "ID", "move the focus to a control, as the dialog manager does (WM_NEXTDLGCTL)"},
-    {"focus", 0, DoFocus, "", "-> focus ID  (of the setup's focused window; 0: none)"},
-    {"wait-focus", 2, DoWaitFocus, "ID SECONDS", "wait until that control has the focus"},
-    {"tab-to", 2, DoTabTo, "ID MAX",
+    {"mouse", DoMouse, "ID", "a left click with the mouse (system input) in the middle of a control"},
+    {"focus-to", DoFocusTo, "ID", "move the focus to a control, as the dialog manager does (WM_NEXTDLGCTL)"},
+    {"focus", DoFocus, "", "-> focus ID  (of the setup's focused window; 0: none)"},
+    {"wait-focus", DoWaitFocus, "ID SECONDS", "wait until that control has the focus"},
+    {"tab-to", DoTabTo, "ID MAX",
      "press Tab (waiting for the focus to move each time) until that control has the focus, at most MAX "
      "times; -> tab-order ID ID ...  (the controls that got the focus, in order)"},
-    {"first-line", 1, DoFirstLine, "ID", "-> first-line ID N  (EM_GETFIRSTVISIBLELINE)"},
-    {"wait-first-line", 4, DoWaitFirstLine, "ID eq|gt|lt N SECONDS",
+    {"first-line", DoFirstLine, "ID", "-> first-line ID N  (EM_GETFIRSTVISIBLELINE)"},
+    {"wait-first-line", DoWaitFirstLine, "ID eq|gt|lt N SECONDS",
      "wait until the first visible line compares so; -> first-line ID N"},
-    {"sysclose", 0, DoSysClose, "", "the close command of the title bar"},
-    {"msgbox", 1, DoMsgBox, "ID",
+    {"sysclose", DoSysClose, "", "the close command of the title bar"},
+    {"msgbox", DoMsgBox, "ID",
      "wait for a message box, answer with button ID; -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)"},
-    {"msgbox-key", 1, DoMsgBoxKey, "KEY",
+    {"msgbox-key", DoMsgBoxKey, "KEY",
      "wait for a message box, answer it with a key typed into it (as \"key\"); -> msgbox as above"},
-    {"wait-checked", 3, DoWaitChecked, "ID STATE SECONDS", "wait until a button's check state is STATE"},
-    {"access-keys", 0, DoAccessKeys, "",
+    {"wait-checked", DoWaitChecked, "ID STATE SECONDS", "wait until a button's check state is STATE"},
+    {"access-keys", DoAccessKeys, "",
      "-> access-key ID COUNT LETTER, one line for each visible control of the page and of the sheet whose "
      "text marks a letter (\"&x\"; \"&&\" is a plain \"&\"; statics with SS_NOPREFIX and controls that "
      "take typed characters mark none); COUNT is how many letters the text marks, LETTER the first one "
      "in upper case"},
-    {"default", 0, DoDefault, "",
+    {"default", DoDefault, "",
      "-> default ID STYLED...  (the sheet's default id, DM_GETDEFID, 0 when none; then the ids of the "
      "sheet's buttons drawn as the default button)"},
-    {"no-modal", 0, DoNoModal, "", "-> no-modal 1 when no message box is open"},
-    {"wait-gone", 1, DoWaitGone, "SECONDS", "-> gone 1 when the sheet has closed in time"},
-    {"wait-page", 2, DoWaitPage, "INDEX SECONDS", "wait until the page is shown"},
-    {"list-count", 0, DoListCount, "", "-> list-count N  (the associations list of the page)"},
-    {"list-state", 1, DoListState, "ROW", "-> list-state ROW STATEIMAGE"},
-    {"list-set", 2, DoListSet, "ROW 1|2", "set a row's state image (1 unchecked, 2 checked)"},
-    {"list-text", 2, DoListText, "ROW COLUMN", "-> list-text ROW COLUMN TEXT"},
-    {"list-info", 0, DoListInfo, "", "-> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI"},
-    {"rect", 0, DoRect, "", "-> rect LEFT TOP RIGHT BOTTOM  (the sheet)"},
-    {"foreground", 0, DoForeground, "", "-> foreground CLASS (of the foreground window)"},
-    {"sleep", 1, DoSleep, "MS", "wait that many milliseconds"},
+    {"no-modal", DoNoModal, "", "-> no-modal 1 when no message box is open"},
+    {"wait-gone", DoWaitGone, "SECONDS", "-> gone 1 when the sheet has closed in time"},
+    {"wait-page", DoWaitPage, "INDEX SECONDS", "wait until the page is shown"},
+    {"list-count", DoListCount, "", "-> list-count N  (the associations list of the page)"},
+    {"list-state", DoListState, "ROW", "-> list-state ROW STATEIMAGE"},
+    {"list-set", DoListSet, "ROW 1|2", "set a row's state image (1 unchecked, 2 checked)"},
+    {"list-text", DoListText, "ROW COLUMN", "-> list-text ROW COLUMN TEXT"},
+    {"list-info", DoListInfo, "", "-> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI"},
+    {"rect", DoRect, "", "-> rect LEFT TOP RIGHT BOTTOM  (the sheet)"},
+    {"foreground", DoForeground, "", "-> foreground CLASS (of the foreground window)"},
+    {"sleep", DoSleep, "MS", "wait that many milliseconds"},
 };
+
+// How many words a command's argument list requires: all but those in
+// brackets.
+int RequiredWords(const char* arguments) {
+    int count = 0;
+    for (const char* p = arguments; *p;) {
+        p += strspn(p, " ");
+        size_t length = strcspn(p, " ");
+        if (length && !(p[0] == '[' && p[length - 1] == ']')) ++count;
+        p += length;
+    }
+    return count;
+}
 
 // Runs one line of the script; blank lines and lines that begin with "#"
 // do nothing.
@@ -783,7 +796,7 @@ void RunCommand(char* line) {
     for (const Command& command : kCommands) {
         if (strcmp(command.name, name) != 0) continue;
         Arguments arguments(rest);
-        if (arguments.Count() < command.words) Fail("missing argument");
+        if (arguments.Count() < RequiredWords(command.arguments)) Fail("missing argument");
         command.run(arguments);
         return;
     }
