@@ -52,7 +52,7 @@ def run(prefix, *args):
     out = os.path.join(prefix.root, "probe.out")
     if os.path.exists(out):
         os.unlink(out)
-    code = prefix.wine(PROBE, harness._windows_path_of(out), *[str(a) for a in args])
+    code = prefix.wine(PROBE, harness.windows_path_of(out), *[str(a) for a in args])
     lines = []
     if os.path.exists(out):
         with open(out, encoding="utf-8") as f:

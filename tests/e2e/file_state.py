@@ -8,10 +8,11 @@ import zipfile
 
 import harness
 import patched_setup
+from product_texts import INSTALL_FAILED_START, log_bytes
 
 LEFTOVER_SUFFIXES = (".gm_part", ".gm_old", ".ini_temp")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimmora"
-STRING_7_START = "Fehler beim Installieren!".encode("latin-1")
+STRING_7_START = log_bytes(INSTALL_FAILED_START)
 
 _members = None
 

@@ -101,7 +101,7 @@ class Prefix:
         ready = os.path.join(self.root, "held.ready")
         if os.path.exists(ready):
             os.remove(ready)
-        holder = self.start(os.path.join(TEST_BIN, "hold_file.exe"), windows_path, _windows_path_of(ready))
+        holder = self.start(os.path.join(TEST_BIN, "hold_file.exe"), windows_path, windows_path_of(ready))
         try:
             if not wait_for_file(ready):
                 raise AssertionError("%s could not be held" % windows_path)
@@ -163,6 +163,13 @@ class Prefix:
         rest = windows_path[3:].replace("\\", "/")
         return os.path.join(self.path, "drive_c", rest)
 
+    def drive_c_path(self, unix_path):
+        """The drive C: path of a Linux path below this prefix's drive_c
+        (the reverse of unix_path)."""
+        rel = os.path.relpath(unix_path, os.path.join(self.path, "drive_c"))
+        assert not rel.startswith(".."), unix_path
+        return "C:\\" + rel.replace("/", "\\")
+
     def user_folder(self):
         users = os.path.join(self.path, "drive_c", "users")
         names = [n for n in os.listdir(users) if n != "Public"]
@@ -175,7 +182,7 @@ class Prefix:
         self._log_counter += 1
         out = os.path.join(self.root, "export-%03d.reg" % self._log_counter)
         for attempt in range(3):
-            if self.wine("reg", "export", key, _windows_path_of(out), "/y") == 0:
+            if self.wine("reg", "export", key, windows_path_of(out), "/y") == 0:
                 with open(out, "rb") as f:
                     return parse_reg(f.read().decode("utf-16"))
             # A missing key is an answer; any other failure (one was seen
@@ -193,7 +200,11 @@ def never_started(output):
     return "could not be started" in output
 
 
-def _windows_path_of(unix_path):
+def windows_path_of(unix_path):
+    """The path by which a program under Wine reaches a Linux path: drive Z:
+    is the Linux root in every prefix. For files of the test itself (scripts,
+    outputs, helpers) handed to programs on their command line; for paths of
+    the prefix's own drive C: see Prefix.unix_path and Prefix.drive_c_path."""
     return "Z:" + unix_path.replace("/", "\\")
 
 

@@ -8,6 +8,7 @@ import zipfile
 import pefile
 
 import harness
+from product_texts import IDR_PAYLOAD_ZIP
 
 
 def payload_of(setup_path):
@@ -17,7 +18,7 @@ def payload_of(setup_path):
         for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
             if entry.name is not None and str(entry.name) == "ZIP":
                 for item in entry.directory.entries:
-                    if item.id == 1974:
+                    if item.id == IDR_PAYLOAD_ZIP:
                         data = item.directory.entries[0].data.struct
                         image = pe.get_memory_mapped_image()
                         return bytes(image[data.OffsetToData:data.OffsetToData + data.Size])
@@ -35,7 +36,8 @@ def make_setup(prefix, name, archive_bytes):
     with open(data, "wb") as f:
         f.write(archive_bytes)
     tool = os.path.join(harness.TEST_BIN, "replace_resource.exe")
-    status = prefix.wine(tool, harness._windows_path_of(copy), "ZIP", "1974", harness._windows_path_of(data))
+    status = prefix.wine(tool, harness.windows_path_of(copy), "ZIP", str(IDR_PAYLOAD_ZIP),
+                         harness.windows_path_of(data))
     assert status == 0, "replace_resource failed with %d" % status
     assert payload_of(copy) == archive_bytes
     return copy

@@ -25,6 +25,7 @@ import zipfile
 import pefile
 
 import harness
+from product_texts import IDR_PAYLOAD_ZIP, IDR_WHATS_NEW_TXT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = harness.SOURCE or os.path.dirname(os.path.dirname(HERE))
@@ -225,7 +226,8 @@ def sha256(path):
 def payload_of(path):
     """The archive and the notes (resources "ZIP" 1974 and "TXT" 217)."""
     pe = pefile.PE(path)
-    return (bytes(archive_form.resource(pe, "ZIP", 1974)), bytes(archive_form.resource(pe, "TXT", 217)))
+    return (bytes(archive_form.resource(pe, "ZIP", IDR_PAYLOAD_ZIP)),
+            bytes(archive_form.resource(pe, "TXT", IDR_WHATS_NEW_TXT)))
 
 
 def make_certificate(folder, password):

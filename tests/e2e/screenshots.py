@@ -12,7 +12,8 @@ import sys
 
 import harness
 import wizard
-from wizard import IDYES
+from product_texts import (IDC_EULA_LINK, IDC_IMAGES_ONLY, IDC_SHOW_FAQ, IDC_START_VIEWER, IDC_TARGET_FOLDER,
+                           IDC_WHATS_NEW_TEXT, IDC_WRITE_ASSOC, IDOK, IDYES)
 
 IMPORT = "/usr/bin/import"
 CONVERT = "/usr/bin/convert"
@@ -83,30 +84,30 @@ def every_page(out, windows="win10", dpi=96, tag="", scheme=None):
     try:
         picture("1-welcome.png")
         # The licence link focused from the keyboard.
-        w.run("tab-to 1045 20")
+        w.run(f"tab-to {IDC_EULA_LINK} 20")
         picture("1b-welcome-link-focused.png")
-        w.run("settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "wait-page 1 20")
+        w.run(f"settext {IDC_TARGET_FOLDER} C:\\Glimmora Bildbetrachter\\", "press next", "wait-page 1 20")
         picture("2-whats-new.png")
         # The notes focused from the keyboard and scrolled down a page.
-        w.run("tab-to 1000 10", "key pgdn", "wait-first-line 1000 gt 0 10")
+        w.run(f"tab-to {IDC_WHATS_NEW_TEXT} 10", "key pgdn", f"wait-first-line {IDC_WHATS_NEW_TEXT} gt 0 10")
         picture("2b-whats-new-scrolled.png")
         w.run("press next", "wait-page 2 20")
         picture("3-associations-disabled.png")
-        w.run("click 3311", "click 1091")
+        w.run(f"click {IDC_WRITE_ASSOC}", f"click {IDC_IMAGES_ONLY}")
         picture("4-associations-enabled.png")
-        w.run("click 3311", "press next", "wait-page 3 20")
+        w.run(f"click {IDC_WRITE_ASSOC}", "press next", "wait-page 3 20")
         picture("5-ready.png")
         # A run into a missing drive fails; back on the ready page, its notice
         # is gone.
-        w.run("press back", "press back", "press back", "wait-page 0 20", "settext 1000 Q:\\Glimmora",
+        w.run("press back", "press back", "press back", "wait-page 0 20", f"settext {IDC_TARGET_FOLDER} Q:\\Glimmora",
               "press next", "press next", "press next", "wait-page 3 20", "press next",
-              "msgbox 1", "wait-page 0 60", "press next", "press next", "press next", "wait-page 3 20")
+              f"msgbox {IDOK}", "wait-page 0 60", "press next", "press next", "press next", "wait-page 3 20")
         picture("6-ready-after-a-failed-run.png")
         w.run("press back", "press back", "press back", "wait-page 0 20",
-              "settext 1000 C:\\Glimmora Bildbetrachter\\", "press next", "press next",
+              f"settext {IDC_TARGET_FOLDER} C:\\Glimmora Bildbetrachter\\", "press next", "press next",
               "press next", "wait-page 3 20", "press next", "wait-page 4 300")
         picture("7-finish.png")
-        w.run("click 1022", "click 1020", "press cancel", "wait-gone 20")
+        w.run(f"click {IDC_SHOW_FAQ}", f"click {IDC_START_VIEWER}", "press cancel", "wait-gone 20")
     finally:
         w.kill()
         p.remove()

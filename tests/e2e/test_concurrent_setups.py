@@ -7,8 +7,7 @@ import time
 
 import file_state
 import harness
-
-MUTEX = "Global\\Glimmora32.SetupInstallRun"
+from product_texts import RUN_MUTEX
 
 
 class ConcurrentSetups(harness.ScenarioTest):
@@ -33,7 +32,7 @@ class ConcurrentSetups(harness.ScenarioTest):
     def test_a_run_waits_for_the_holder_of_the_run_mutex_even_when_it_is_killed(self):
         p = self.prefix("mutex")
         ready = os.path.join(p.root, "held")
-        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), MUTEX, harness._windows_path_of(ready))
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX, harness.windows_path_of(ready))
         try:
             self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
             setup = p.start(harness.SETUP, "/silent", "/folder=C:\\Wartend", cwd=p.start_folder())
@@ -62,7 +61,7 @@ class ConcurrentSetups(harness.ScenarioTest):
         with self.subTest("a file held open"):
             with open(fixed, "wb") as f:
                 f.write(b"held by another program")
-            with p.holding(harness._windows_path_of(fixed)):
+            with p.holding(harness.windows_path_of(fixed)):
                 self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\MitDatei"))
             self.assert_complete(p, "C:\\MitDatei")
             self.assertEqual(["glimmorag_x32.zip"], file_state.temp_copies(p))

@@ -11,20 +11,21 @@ import pefile
 import file_state
 import harness
 import test_uninstall
+from product_texts import (INSTALL_DONE, INVALID_TARGET, TARGET_BARE_DRIVE, TARGET_DRIVE_ROOT, TARGET_FORWARD_SLASH,
+                           TARGET_WINDOWS_FOLDER, VIEWER_RUNNING, log_bytes)
 
 sys.path.insert(0, os.path.join(harness.SOURCE, "tools"))
 import package_manifest  # noqa: E402
 
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
-STRING_10 = ("Warnung: Glimmora läuft!\r\nBeenden Sie bitte Glimmora bevor Sie mit der "
-             "Installation fortsetzen!").encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
+STRING_10 = log_bytes(VIEWER_RUNNING)
 REASONS = {
-    "slash": 'Der Ordner ist mit "/" geschrieben; Ordner werden mit "\\" getrennt.',
-    "drive": 'Ein Laufwerk ohne Ordner ("C:") steht für den aktuellen Ordner dieses Laufwerks.',
-    "root": "Das Stammverzeichnis eines Laufwerks oder einer Freigabe kann nicht das Zielverzeichnis sein.",
-    "windows": "Der Windows-Ordner und seine Unterordner können nicht das Zielverzeichnis sein.",
+    "slash": TARGET_FORWARD_SLASH,
+    "drive": TARGET_BARE_DRIVE,
+    "root": TARGET_DRIVE_ROOT,
+    "windows": TARGET_WINDOWS_FOLDER,
 }
-DONE = "Installation abgeschlossen: Glimmora 4.56 (32-bit), "
+DONE = INSTALL_DONE + ": Glimmora 4.56 (32-bit), "
 SYSTEM32 = "C:\\windows\\system32"
 LAUNCHER = os.path.join(harness.TEST_BIN, "run_command_line.exe")
 
@@ -56,7 +57,7 @@ class Deployment(harness.ScenarioTest):
         path = os.path.join(p.root, "line-%d.txt" % len(os.listdir(p.root)))
         with open(path, "w", encoding="utf-8") as f:
             f.write(line)
-        args = [LAUNCHER, harness._windows_path_of(path)] + ([cwd] if cwd else [])
+        args = [LAUNCHER, harness.windows_path_of(path)] + ([cwd] if cwd else [])
         env = p.env
         if not display:
             p.env = {k: v for k, v in env.items() if k != "DISPLAY"}
@@ -73,10 +74,10 @@ class Deployment(harness.ScenarioTest):
 
     def start_folder(self, p):
         """The scenario's start folder as Windows names it."""
-        return harness._windows_path_of(p.start_folder())
+        return harness.windows_path_of(p.start_folder())
 
     def setup_line(self, options):
-        return '"%s" %s' % (harness._windows_path_of(harness.SETUP), options)
+        return '"%s" %s' % (harness.windows_path_of(harness.SETUP), options)
 
     def test_registered_silent_removal_runs_as_written_and_can_be_finished(self):
         p = self.prefix("quiet-uninstall")
@@ -192,7 +193,7 @@ class Deployment(harness.ScenarioTest):
 
         # The refusal while the viewer runs goes there too.
         ready = os.path.join(p.root, "viewer-ready")
-        viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"), harness._windows_path_of(ready))
+        viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"), harness.windows_path_of(ready))
         try:
             self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
             self.assertEqual(10, p.run_setup("/silent", "/log=C:\\Log Ordner\\viewer.log"))

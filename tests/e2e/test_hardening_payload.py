@@ -4,10 +4,9 @@ import os
 
 import harness
 import patched_setup
-from file_state import snapshot
+from file_state import STRING_7_START, snapshot
 
 FOLDER = "C:\\Glimmora"
-STRING_7_START = "Fehler beim Installieren!".encode("latin-1")
 
 
 def outside(p, target):

@@ -28,7 +28,7 @@ class OpenCommand(harness.ScenarioTest):
         for name in files:
             open(p.unix_path(name), "wb").write(b"not really a picture")
         record = os.path.join(p.root, "viewer-started.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         for name in files:
             self.assertEqual(0, p.wine("start", name))
         lines = self.wait_for_lines(record, len(files))

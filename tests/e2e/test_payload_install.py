@@ -8,15 +8,13 @@ import time
 import zipfile
 
 import harness
+from product_texts import INSTALL_FAILED, log_bytes
 
 FOLDER = "C:\\Programme\\Glimmora"
 PAYLOAD = os.path.join(harness.TEST_BIN, "payload", "payload.zip")
 ICONS_438 = os.path.join(harness.TEST_BIN, "icons_438.dll")
 HEADER_LINE = "; UNICODE FILE - edit with care ;-)\r\n"
-STRING_7 = ("Fehler beim Installieren!\r\n\r\nÜberprüfen Sie bitte ob Glimmora läuft, das "
-            "Zielverzeichnis voll ist oder keine Schreibrechte vorhanden sind!\r\n\r\n(Der "
-            "Installer sollte im ADMIN-Modus gestartet werden, z.B. den Installer mit der "
-            "rechten Maustaste anklicken)").encode("latin-1")
+STRING_7 = log_bytes(INSTALL_FAILED)
 
 
 def read(path):
@@ -166,7 +164,7 @@ class PayloadInstall(harness.ScenarioTest):
         p = self.prefix("viewer")
         self.install(p)
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         viewer = p.start(os.path.join(self.target(p), "glimmora32.exe"), "/thumbs")
         try:
             self.assertTrue(harness.wait_for_file(record), "the viewer did not start")

@@ -177,7 +177,7 @@ class SettingsFoldersInAnyScript(harness.ScenarioTest):
         if os.path.exists(out):
             os.unlink(out)
         args = [a for pair in pairs for a in pair]
-        self.assertEqual(0, p.wine(PROBE, windows_file, harness._windows_path_of(out), *args))
+        self.assertEqual(0, p.wine(PROBE, windows_file, harness.windows_path_of(out), *args))
         with open(out, "rb") as f:
             return f.read().decode("utf-16-le").split("\n")[:-1]
 

@@ -60,7 +60,7 @@ class Shortcuts(harness.ScenarioTest):
         .lnk files in a Linux folder, loaded through IShellLinkW in the prefix."""
         out = os.path.join(p.root, "links-%d.txt" % len(os.listdir(p.root)))
         self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "read_links.exe"),
-                                   harness._windows_path_of(out), harness._windows_path_of(folder)))
+                                   harness.windows_path_of(out), harness.windows_path_of(folder)))
         links = {}
         for line in open(out, encoding="utf-8").read().splitlines():
             name, target, arguments, icon, index, description, working, hot_key = line.split("\t")

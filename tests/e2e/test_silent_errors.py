@@ -3,13 +3,11 @@ and that nothing is installed."""
 import os
 
 import harness
+from product_texts import CANNOT_CREATE_TARGET, INVALID_TARGET, VIEWER_RUNNING, log_bytes
 
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
-STRING_10 = ("Warnung: Glimmora läuft!\r\nBeenden Sie bitte Glimmora bevor Sie mit der "
-             "Installation fortsetzen!").encode("latin-1")
-STRING_11 = ("Kann Zielverzeichnis nicht erstellen!\r\n\r\nBitte überprüfen Sie Ihre "
-             "Schreibrechte und System-Policies!\r\n\r\nVersuchen Sie das Zielverzeichnis "
-             "zuerst händisch zu erstellen.").encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
+STRING_10 = log_bytes(VIEWER_RUNNING)
+STRING_11 = log_bytes(CANNOT_CREATE_TARGET)
 
 
 class SilentErrors(harness.ScenarioTest):
@@ -48,7 +46,7 @@ class SilentErrors(harness.ScenarioTest):
         p = self.prefix("viewer-running")
         ready = os.path.join(p.root, "viewer-ready")
         viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"),
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         try:
             self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
             self.assertEqual(10, p.run_setup("/silent", "/folder=C:\\Glimmora", "/group=1"))

@@ -10,6 +10,7 @@ import time
 import zipfile
 
 import harness
+from product_texts import INVALID_TARGET, log_bytes
 from shell_scenarios import UNINSTALL, key, sz
 from test_payload_install import PAYLOAD, parse_ini, unicode_settings
 from test_shortcuts import PROGRAMS, lnkinfo
@@ -22,7 +23,7 @@ OPEN_COMMAND = r"HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Glimmora\shell\open\command
 # staged file of "Toolbars/gnome-colors-human_48.png" (34 + 8 characters).
 LONGEST = 217
 MAX_PATH_LENGTH = 259
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
 
 
 def folder_of_length(length):
@@ -37,12 +38,6 @@ def folder_of_length(length):
         folder += "\\" + name
         level += 1
     return folder + "\\"
-
-
-def windows_path(p, linux_path):
-    """The drive C: path of a Linux path below the prefix's drive_c."""
-    rel = os.path.relpath(linux_path, os.path.join(p.path, "drive_c"))
-    return "C:\\" + rel.replace("/", "\\")
 
 
 class FileEvents:
@@ -80,7 +75,7 @@ class FileEvents:
     def seen(self):
         """The Windows paths seen so far."""
         time.sleep(0.5)
-        return {windows_path(self.p, path) for path in self.paths()}
+        return {self.p.drive_c_path(path) for path in self.paths()}
 
     def stop(self):
         if self.proc.poll() is None:

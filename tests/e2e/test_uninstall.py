@@ -4,6 +4,7 @@ setup's: a user's own file in the folder, other programs' associations, and
 import os
 
 import harness
+from product_texts import IDNO, UNINSTALL_QUESTION_START, UNINSTALLER_TITLE
 
 FOLDER = "C:\\Glimmora"
 UNINSTALLER = FOLDER + "\\gm_uninstall.exe"
@@ -103,9 +104,9 @@ class Uninstall(harness.ScenarioTest):
         uninstaller = p.start(UNINSTALLER)
         text = os.path.join(p.root, "question.txt")
         self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "press_dialog_button.exe"),
-                                   "Glimmora deinstallieren", "7", harness._windows_path_of(text)))
+                                   UNINSTALLER_TITLE, str(IDNO), harness.windows_path_of(text)))
         self.assertEqual(1, uninstaller.wait(timeout=60))
-        self.assertIn("Glimmora wirklich deinstallieren?", open(text, "rb").read().decode("utf-16-le"))
+        self.assertIn(UNINSTALL_QUESTION_START, open(text, "rb").read().decode("utf-16-le"))
         self.assertEqual(files, files_of(p))
         self.assertEqual([], registry_changes(registry, registry_of(p)))
 

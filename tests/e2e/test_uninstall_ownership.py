@@ -7,6 +7,7 @@ import os
 import file_state
 import harness
 import test_uninstall
+from product_texts import IDOK, IDYES, UNINSTALL_QUESTION_START, UNINSTALLER_TITLE
 
 OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/assoc=1"]
 RECORD = "gm_folders.dat"
@@ -41,13 +42,13 @@ class Ownership(harness.ScenarioTest):
         uninstaller = p.start(folder + "\\gm_uninstall.exe")
         press = os.path.join(harness.TEST_BIN, "press_dialog_button.exe")
         texts = []
-        for number, button in enumerate(("6", "6", "1")):  # Ja, Ja, OK
+        for number, button in enumerate((IDYES, IDYES, IDOK)):  # Ja, Ja, OK
             text = os.path.join(p.root, "dialog-%d.txt" % number)
-            self.assertEqual(0, p.wine(press, "Glimmora deinstallieren", button, harness._windows_path_of(text)))
+            self.assertEqual(0, p.wine(press, UNINSTALLER_TITLE, str(button), harness.windows_path_of(text)))
             with open(text, "rb") as f:
                 texts.append(f.read().decode("utf-16-le"))
         self.assertEqual(0, uninstaller.wait(timeout=60))
-        self.assertIn("wirklich deinstallieren", texts[0])
+        self.assertIn(UNINSTALL_QUESTION_START, texts[0])
         self.assertIn("Einstellungen", texts[1])
         self.assertIn("erfolgreich", texts[2])
         p.wine("wineboot", "-r")

@@ -7,18 +7,19 @@ import accessibility
 import wizard
 from accessibility import (ROLE_LINK, ROLE_STATICTEXT, STATE_FOCUSABLE, STATE_FOCUSED,
                            STATE_INVISIBLE, STATE_LINKED, STATE_READONLY, STATE_TRAVERSED)
+from product_texts import (ASSOC_LIST_NAME, EULA_LINK, EULA_URL, FOLDER_FIELD_NAME, IDC_ASSOC_LIST,
+                           IDC_EULA_LINK, IDC_INSTALLING_LABEL, IDC_SHOW_FAQ, IDC_START_VIEWER,
+                           IDC_TARGET_FOLDER, IDYES, INSTALLING_LABEL, LINK_ACTION)
 
-EULA_URL = "https://www.glimmora.example/eula/"
 FOLDER = "C:\\Glimmora Bildbetrachter\\"
 
 # Page, control, what its object must say: (role or None, name, default
 # action or None, states that must be set).
 EXPECTED = [
-    (0, 1000, None, "Zielverzeichnis", None, 0),
-    (0, 1045, ROLE_LINK, "Glimmora EULA", "Öffnen", STATE_FOCUSABLE | STATE_LINKED),
-    (2, 1579, None, "Dateitypen", None, 0),
-    (3, 1044, ROLE_STATICTEXT, "Installiere ... bitte warten ...", None,
-     STATE_READONLY | STATE_INVISIBLE),
+    (0, IDC_TARGET_FOLDER, None, FOLDER_FIELD_NAME, None, 0),
+    (0, IDC_EULA_LINK, ROLE_LINK, EULA_LINK, LINK_ACTION, STATE_FOCUSABLE | STATE_LINKED),
+    (2, IDC_ASSOC_LIST, None, ASSOC_LIST_NAME, None, 0),
+    (3, IDC_INSTALLING_LABEL, ROLE_STATICTEXT, INSTALLING_LABEL, None, STATE_READONLY | STATE_INVISIBLE),
 ]
 
 
@@ -56,30 +57,30 @@ class Accessibility(harness.ScenarioTest):
         p = self.prefix("pages")
         w = self.start(p)
         self.check_page(p, 0)
-        w.run("tab-to 1045 20")
-        link = {o.id: o for o in accessibility.objects(p)}[1045]
+        w.run(f"tab-to {IDC_EULA_LINK} 20")
+        link = {o.id: o for o in accessibility.objects(p)}[IDC_EULA_LINK]
         self.assertEqual(STATE_FOCUSED, link.state & STATE_FOCUSED, link)
-        w.run("settext 1000 " + FOLDER)
+        w.run(f"settext {IDC_TARGET_FOLDER} " + FOLDER)
         for page in (1, 2, 3):
             w.run("press next", "wait-page %d 20" % page)
             self.check_page(p, page)
         w.run("press next", "wait-page 4 300")
         self.check_page(p, 4)
-        w.run("click 1022", "click 1020", "press cancel", "wait-gone 20")
+        w.run(f"click {IDC_SHOW_FAQ}", f"click {IDC_START_VIEWER}", "press cancel", "wait-gone 20")
 
     def test_the_links_default_action_opens_the_licence_page(self):
         p = self.prefix("default-action")
         log = wizard.register_fake_browser(p)
         w = self.start(p)
-        self.assertEqual(["do-default 1045 0"], accessibility.run(p, "do-default", 1045))
+        self.assertEqual([f"do-default {IDC_EULA_LINK} 0"], accessibility.run(p, "do-default", IDC_EULA_LINK))
         opened = wizard.read_browser_log(log)
         self.assertEqual(1, len(opened), opened)
         self.assertIn(EULA_URL, opened[0])
-        link = {o.id: o for o in accessibility.objects(p)}[1045]
+        link = {o.id: o for o in accessibility.objects(p)}[IDC_EULA_LINK]
         self.assertEqual(STATE_TRAVERSED, link.state & STATE_TRAVERSED, link)
         # The object of a control that is no link has no default action.
-        self.assertIsNone({o.id: o for o in accessibility.objects(p)}[1000].action)
-        w.run("press cancel", "msgbox %d" % wizard.IDYES, "wait-gone 20")
+        self.assertIsNone({o.id: o for o in accessibility.objects(p)}[IDC_TARGET_FOLDER].action)
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 20")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ import harness
 import accessibility
 import screenshots
 import wizard
+from product_texts import IDC_EULA_LINK, IDYES
 from test_wizard_scale import grab
 
 OWN_BLUE = (0, 0, 238)
@@ -33,12 +34,12 @@ class HighContrast(harness.ScenarioTest):
         w = wizard.Wizard(p)
         self.addCleanup(w.kill)
         w.run("sleep 300")
-        left, top, right, bottom = accessibility.numbers(accessibility.run(p, "rect", 1045)[0])[1:]
+        left, top, right, bottom = accessibility.numbers(accessibility.run(p, "rect", IDC_EULA_LINK)[0])[1:]
         pixels = sum(grab(p, left, top, right, bottom), [])
         hot = parse(scheme["HotTrackingColor"]) if scheme else None
         counts = (sum(1 for c in pixels if near(c, OWN_BLUE)),
                   sum(1 for c in pixels if hot and near(c, hot)))
-        w.run("press cancel", "msgbox %d" % wizard.IDYES, "wait-gone 20")
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 20")
         return counts
 
     def test_the_link_takes_the_schemes_link_colour(self):

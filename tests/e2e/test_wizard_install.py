@@ -10,34 +10,30 @@ import harness
 import wizard
 from shell_scenarios import CAPABILITIES, FILE_EXTS, HKLM_CLASSES, UNINSTALL, key, sz
 from test_payload_install import unicode_settings
-from wizard import IDNO, IDOK, IDYES
+from product_texts import (ASSOC_QUESTION, CANNOT_CREATE_TARGET, FINISH_HEADING, FINISH_TEXT, ID_WIZBACK, ID_WIZNEXT,
+                           IDC_ASSOC_ALL_USERS, IDC_ASSOC_LIST, IDC_CHECK_ALL_FORMATS, IDC_DESKTOP_SHORTCUT,
+                           IDC_FINISH_HEADING, IDC_FOLDER_LINE, IDC_IMAGES_ONLY, IDC_INI_BROWSE, IDC_INI_CUSTOM,
+                           IDC_INI_IN_APPDATA, IDC_INI_IN_TARGET, IDC_INSTALLING_LABEL, IDC_SHOW_FAQ,
+                           IDC_START_MENU_GROUP, IDC_START_VIEWER, IDC_TARGET_FOLDER, IDC_THUMBNAILS_SHORTCUT,
+                           IDC_UNCHECK_ALL_FORMATS, IDC_UNINSTALL_HINT, IDC_WHATS_NEW_TEXT, IDC_WRITE_ASSOC,
+                           IDCANCEL, IDNO, IDOK, IDYES, FAQ_URL, INSTALL_FAILED, RUN_MUTEX, SHEET_TITLE,
+                           TARGET_FOLDER_COLON, UNINSTALL_IN_CONTROL_PANEL, UNINSTALL_IN_SETTINGS,
+                           UNINSTALL_IN_SOFTWARE, UNINSTALL_IN_START_MENU, VIEWER_RUNNING)
 
 FOLDER = "C:\\Glimmora Test"
-STRING_9 = ("Sie möchten die aktuellen Verknüpfungen ändern und einen oder mehrere Dateitypen mit "
-            "Glimmora verknüpfen!\n\nSind Sie sicher!?")
-STRING_10 = ("Warnung: Glimmora läuft!\nBeenden Sie bitte Glimmora bevor Sie mit der "
-             "Installation fortsetzen!")
-STRING_11 = ("Kann Zielverzeichnis nicht erstellen!\n\nBitte überprüfen Sie Ihre Schreibrechte und "
-             "System-Policies!\n\nVersuchen Sie das Zielverzeichnis zuerst händisch zu erstellen.")
-STRING_7 = ("Fehler beim Installieren!\n\nÜberprüfen Sie bitte ob Glimmora läuft, das Zielverzeichnis voll ist "
-            "oder keine Schreibrechte vorhanden sind!\n\n(Der Installer sollte im ADMIN-Modus gestartet werden, "
-            "z.B. den Installer mit der rechten Maustaste anklicken)")
-FAQ_URL = "https://www.glimmora.example/faq/"
-RUN_MUTEX = "Global\\Glimmora32.SetupInstallRun"
 CHOSEN_ROWS = (0, 2, 30)
-ASSOC_QUESTION = wizard.msgbox(wizard.TITLE, STRING_9, IDNO)
+ASSOC_QUESTION_BOX = wizard.setup_box(ASSOC_QUESTION, IDNO)
 # The finish page's uninstall instruction: the group's link where the setup
 # creates it, the list of installed programs where it does not.
-HINT_START_MENU = ('Glimmora deinstallieren?\n\nGehen Sie zu "Start->Programme->Glimmora" und '
-                   'starten Sie "Glimmora deinstallieren".')
 UNINSTALL_HINTS = {
-    "winxp": HINT_START_MENU,
-    "win7": HINT_START_MENU,
-    "win8": 'Glimmora deinstallieren?\n\nGehen Sie zu "Systemsteuerung->Programme und Features" '
-            'und deinstallieren Sie "Glimmora".',
-    "win10": 'Glimmora deinstallieren?\n\nGehen Sie zu "Einstellungen->Apps" und deinstallieren '
-             'Sie "Glimmora".',
+    "winxp": UNINSTALL_IN_START_MENU,
+    "win7": UNINSTALL_IN_START_MENU,
+    "win8": UNINSTALL_IN_CONTROL_PANEL,
+    "win10": UNINSTALL_IN_SETTINGS,
 }
+HINT_TEXT = f"text {IDC_UNINSTALL_HINT}"
+# The finish page's two actions, in the order the tests clear them.
+FINISH_ACTIONS = (IDC_SHOW_FAQ, IDC_START_VIEWER)
 # What every run on Windows 10 points at the viewer, chosen or not.
 WIN10_ALWAYS = {"jpg", "png", "tif"}
 HKCU_CLASSES = r"HKEY_CURRENT_USER\SOFTWARE\Classes"
@@ -78,23 +74,23 @@ class WizardRuns:
         return w
 
     def to_ready_page(self, w, folder=FOLDER):
-        w.run("settext 1000 " + folder, "press next", "wait-page 1 30", "press next",
+        w.run(f"settext {IDC_TARGET_FOLDER} " + folder, "press next", "wait-page 1 30", "press next",
               "wait-page 2 30", "press next", "wait-page 3 30")
 
     def choose_rows(self, w, rows):
-        w.run("press back", "wait-page 2 30", "click 3311", "click 1081",
+        w.run("press back", "wait-page 2 30", f"click {IDC_WRITE_ASSOC}", f"click {IDC_UNCHECK_ALL_FORMATS}",
               *["list-set %d 2" % row for row in rows])
 
     def finish(self, w, *clear):
         """Leaves the finish page with the given check boxes cleared."""
-        state = w.query(*["click %d" % box for box in clear], "press cancel", "wait-gone 30")
+        state = w.query(*[f"click {box}" for box in clear], "press cancel", "wait-gone 30")
         self.assertEqual("1", state["gone"])
         self.assertEqual(0, w.wait())
 
     def association_run(self, windows, answer, name=None, seed=None):
         """A run with rows chosen; answer is the driver's command that
         answers the association question. seed(p) runs before the setup."""
-        p = self.prefix(name or "assoc-%s-%s" % (windows, "yes" if answer == "msgbox %d" % IDYES else "no"),
+        p = self.prefix(name or "assoc-%s-%s" % (windows, "yes" if answer == f"msgbox {IDYES}" else "no"),
                         windows)
         if seed:
             seed(p)
@@ -102,8 +98,8 @@ class WizardRuns:
         self.to_ready_page(w)
         self.choose_rows(w, CHOSEN_ROWS)
         state = w.query("press next", "wait-page 3 30", "press next", answer, "wait-page 4 300")
-        self.assertEqual(ASSOC_QUESTION, state["msgbox 0"])
-        self.finish(w, 1022, 1020)
+        self.assertEqual(ASSOC_QUESTION_BOX, state["msgbox 0"])
+        self.finish(w, *FINISH_ACTIONS)
         return p
 
     def check_no_association_changed(self, windows, answer, name):
@@ -145,50 +141,51 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
     def install_with_defaults(self, windows):
         p = self.prefix("defaults-" + windows, windows)
         w = self.start(p)
-        notes = w.query("settext 1000 " + FOLDER + "  ", "press next", "wait-page 1 30",
-                        "text 1000")["text 1000"]
+        notes = w.query(f"settext {IDC_TARGET_FOLDER} " + FOLDER + "  ", "press next", "wait-page 1 30",
+                        f"text {IDC_WHATS_NEW_TEXT}")[f"text {IDC_WHATS_NEW_TEXT}"]
         self.assertTrue(notes.startswith("\ufeffNeu in Glimmora 4.56\r\n"), notes[:40])
         self.assertTrue(notes[-1].isalnum(), notes[-20:])
 
-        assoc = w.query("press next", "wait-page 2 30", "checked 3311", "enabled 1579",
-                        "enabled 1091", "enabled 1080", "enabled 1081", "visible 1037",
+        list_and_buttons = (IDC_ASSOC_LIST, IDC_IMAGES_ONLY, IDC_CHECK_ALL_FORMATS, IDC_UNCHECK_ALL_FORMATS)
+        assoc = w.query("press next", "wait-page 2 30", f"checked {IDC_WRITE_ASSOC}",
+                        *[f"enabled {c}" for c in list_and_buttons], f"visible {IDC_ASSOC_ALL_USERS}",
                         "list-count", "list-info", "list-text 0 0", "list-text 0 1",
                         "list-text 60 0", "list-state 0", "list-state 60")
         bk, text, style, width, col0, col1, dpi = assoc.pop("list-info").split()
         self.assertEqual(("c0c0c0", "0080ff", "24"), (bk, text, style))
         self.assertEqual((int(width) // 3, 2 * int(width) // 3 - 25 * int(dpi) // 96),
                          (int(col0), int(col1)))
-        self.assertEqual({"pressed next": "1", "checked 3311": "0", "enabled 1579": "0",
-                          "enabled 1091": "0",
-                          "enabled 1080": "0", "enabled 1081": "0",
-                          "visible 1037": "1" if windows == "winxp" else "0",
+        self.assertEqual({"pressed next": "1", f"checked {IDC_WRITE_ASSOC}": "0",
+                          **{f"enabled {c}": "0" for c in list_and_buttons},
+                          f"visible {IDC_ASSOC_ALL_USERS}": "1" if windows == "winxp" else "0",
                           "list-count": "61", "list-text 0 0": "ANI",
                           "list-text 0 1": "Animated Windows Cursors *", "list-text 60 0": "WMA",
                           "list-state 0": "1", "list-state 60": "1"}, assoc)
 
-        ready = w.query("press next", "wait-page 3 30", "text 1010", "checked 1038", "checked 1039",
-                        "visible 1044", "visible 1040", "visible 1042")
+        hidden = (IDC_INSTALLING_LABEL, IDC_INI_CUSTOM, IDC_INI_BROWSE)
+        ready = w.query("press next", "wait-page 3 30", f"text {IDC_FOLDER_LINE}", f"checked {IDC_INI_IN_TARGET}",
+                        f"checked {IDC_INI_IN_APPDATA}", *[f"visible {c}" for c in hidden])
         in_target = "1" if windows == "winxp" else "0"
-        self.assertEqual({"pressed next": "1", "text 1010": "Zielverzeichnis: " + FOLDER,
-                          "checked 1038": in_target,
-                          "checked 1039": "1" if in_target == "0" else "0", "visible 1044": "0",
-                          "visible 1040": "0", "visible 1042": "0"}, ready)
+        self.assertEqual({"pressed next": "1", f"text {IDC_FOLDER_LINE}": TARGET_FOLDER_COLON + " " + FOLDER,
+                          f"checked {IDC_INI_IN_TARGET}": in_target,
+                          f"checked {IDC_INI_IN_APPDATA}": "1" if in_target == "0" else "0",
+                          **{f"visible {c}": "0" for c in hidden}}, ready)
         if windows == "win10":
             # A choice made before going back is not kept.
-            again = w.query("click 1038", "press back", "wait-page 2 30", "press next",
-                            "wait-page 3 30", "checked 1038", "checked 1039")
-            self.assertEqual({"checked 1038": "0", "checked 1039": "1", "pressed back": "1",
-                              "pressed next": "1"}, again)
+            again = w.query(f"click {IDC_INI_IN_TARGET}", "press back", "wait-page 2 30", "press next",
+                            "wait-page 3 30", f"checked {IDC_INI_IN_TARGET}", f"checked {IDC_INI_IN_APPDATA}")
+            self.assertEqual({f"checked {IDC_INI_IN_TARGET}": "0", f"checked {IDC_INI_IN_APPDATA}": "1",
+                              "pressed back": "1", "pressed next": "1"}, again)
 
-        finish = w.query("press next", "no-modal", "wait-page 4 300", "title", "checked 1022",
-                         "checked 1020", "enabled 12323", "enabled 12324", "text 2", "text 1015",
-                         "text 1024")
-        self.assertEqual({"pressed next": "1", "no-modal": "1", "title": wizard.TITLE,
-                          "checked 1022": "1", "checked 1020": "1", "enabled 12323": "0",
-                          "enabled 12324": "0", "text 2": "&Fertig stellen",
-                          "text 1015": "Einrichtung abgeschlossen!",
-                          "text 1024": UNINSTALL_HINTS[windows]}, finish)
-        self.finish(w, 1022, 1020)
+        finish = w.query("press next", "no-modal", "wait-page 4 300", "title",
+                         *[f"checked {c}" for c in FINISH_ACTIONS], f"enabled {ID_WIZBACK}",
+                         f"enabled {ID_WIZNEXT}", f"text {IDCANCEL}", f"text {IDC_FINISH_HEADING}", HINT_TEXT)
+        self.assertEqual({"pressed next": "1", "no-modal": "1", "title": SHEET_TITLE,
+                          **{f"checked {c}": "1" for c in FINISH_ACTIONS}, f"enabled {ID_WIZBACK}": "0",
+                          f"enabled {ID_WIZNEXT}": "0", f"text {IDCANCEL}": FINISH_TEXT,
+                          f"text {IDC_FINISH_HEADING}": FINISH_HEADING,
+                          HINT_TEXT: UNINSTALL_HINTS[windows]}, finish)
+        self.finish(w, *FINISH_ACTIONS)
 
         target = p.unix_path(FOLDER + "\\")
         self.assertTrue(os.path.isfile(os.path.join(target, "glimmora32.exe")))
@@ -209,21 +206,19 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
     def test_without_the_group_the_hint_names_the_list_of_installed_programs(self):
         # On XP and 7 the group holds the uninstall link; without the group
         # the finish page points at the control panel instead.
-        hints = {"winxp": 'Glimmora deinstallieren?\n\nGehen Sie zu "Systemsteuerung->Software" und '
-                          'deinstallieren Sie "Glimmora".',
-                 "win7": UNINSTALL_HINTS["win8"]}
+        hints = {"winxp": UNINSTALL_IN_SOFTWARE, "win7": UNINSTALL_IN_CONTROL_PANEL}
         for windows, hint in hints.items():
             with self.subTest(windows=windows):
                 p = self.prefix("no-group-" + windows, windows)
                 w = self.start(p)
-                w.run("click 1012")
+                w.run(f"click {IDC_START_MENU_GROUP}")
                 self.to_ready_page(w)
-                finish = w.query("press next", "no-modal", "wait-page 4 300", "text 1024")
-                self.assertEqual(hint, finish["text 1024"])
-                self.finish(w, 1022, 1020)
+                finish = w.query("press next", "no-modal", "wait-page 4 300", HINT_TEXT)
+                self.assertEqual(hint, finish[HINT_TEXT])
+                self.finish(w, *FINISH_ACTIONS)
 
     def test_chosen_rows_are_associated_after_yes(self):
-        p = self.association_run("win10", "msgbox %d" % IDYES)
+        p = self.association_run("win10", f"msgbox {IDYES}")
         self.assertEqual({e.ext for e in extensions_of(CHOSEN_ROWS)} | WIN10_ALWAYS,
                          self.machine_pointed(p))
         choice = p.reg_export(FILE_EXTS).get(key(FILE_EXTS, ".ani", "userchoice"))
@@ -231,26 +226,26 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
 
     def test_no_to_the_question_changes_no_association_on_windows_7_and_10(self):
         for windows in ("win7", "win10"):
-            self.check_no_association_changed(windows, "msgbox %d" % IDNO, "assoc-no-" + windows)
+            self.check_no_association_changed(windows, f"msgbox {IDNO}", "assoc-no-" + windows)
 
     def test_no_to_the_question_writes_no_file_type_on_windows_xp(self):
-        p = self.association_run("winxp", "msgbox %d" % IDNO)
+        p = self.association_run("winxp", f"msgbox {IDNO}")
         classes = p.reg_export(HKLM_CLASSES)
         self.assertEqual([], [k for k in classes if k.startswith(key(HKLM_CLASSES, "glimmora."))])
         self.assertEqual(set(), self.machine_pointed(p))
 
-    def test_rows_checked_with_3311_cleared_associate_nothing_and_ask_nothing(self):
+    def test_rows_checked_with_the_registry_box_cleared_associate_nothing_and_ask_nothing(self):
         p = self.prefix("assoc-cleared", "win10")
         w = self.start(p)
         self.to_ready_page(w)
         self.choose_rows(w, CHOSEN_ROWS)
-        cleared = w.query("click 3311", "enabled 1579", "list-info", "list-state 2", "list-state 1")
-        self.assertEqual(("0", "2", "1"), (cleared["enabled 1579"], cleared["list-state 2"],
-                                           cleared["list-state 1"]))
+        list_enabled = f"enabled {IDC_ASSOC_LIST}"
+        cleared = w.query(f"click {IDC_WRITE_ASSOC}", list_enabled, "list-info", "list-state 2", "list-state 1")
+        self.assertEqual(("0", "2", "1"), (cleared[list_enabled], cleared["list-state 2"], cleared["list-state 1"]))
         self.assertEqual(["c0c0c0", "0080ff"], cleared["list-info"].split()[:2])
         state = w.query("press next", "wait-page 3 30", "press next", "no-modal", "wait-page 4 300")
         self.assertEqual("1", state["no-modal"])
-        self.finish(w, 1022, 1020)
+        self.finish(w, *FINISH_ACTIONS)
         self.assertEqual(WIN10_ALWAYS, self.machine_pointed(p))
 
     def test_the_selection_buttons_and_the_colours_of_the_list(self):
@@ -258,33 +253,36 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         w = self.start(p)
         self.to_ready_page(w)
         w.run("press back", "wait-page 2 30")
-        enabled = w.query("click 3311", "enabled 1579", "enabled 1091", "list-info")
-        self.assertEqual(("1", "1"), (enabled["enabled 1579"], enabled["enabled 1091"]))
+        list_enabled, images_enabled = f"enabled {IDC_ASSOC_LIST}", f"enabled {IDC_IMAGES_ONLY}"
+        enabled = w.query(f"click {IDC_WRITE_ASSOC}", list_enabled, images_enabled, "list-info")
+        self.assertEqual(("1", "1"), (enabled[list_enabled], enabled[images_enabled]))
         self.assertNotEqual(["c0c0c0", "0080ff"], enabled["list-info"].split()[:2])
         rows = ["list-state %d" % row for row in (0, 46, 47, 60)]
         self.assertEqual(["2", "2", "1", "1"],
-                         list(w.query("list-set 50 2", "click 1091", *rows).values()))
-        self.assertEqual(["2"] * 4, list(w.query("click 1080", *rows).values()))
-        self.assertEqual(["1"] * 4, list(w.query("click 1081", *rows).values()))
-        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+                         list(w.query("list-set 50 2", f"click {IDC_IMAGES_ONLY}", *rows).values()))
+        self.assertEqual(["2"] * 4, list(w.query(f"click {IDC_CHECK_ALL_FORMATS}", *rows).values()))
+        self.assertEqual(["1"] * 4, list(w.query(f"click {IDC_UNCHECK_ALL_FORMATS}", *rows).values()))
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 30")
 
     def test_an_uncreatable_folder_goes_back_to_the_welcome_page_with_everything_kept(self):
         p = self.prefix("uncreatable", "win10")
         w = self.start(p)
-        w.run("click 1021")
+        w.run(f"click {IDC_THUMBNAILS_SHORTCUT}")
         self.to_ready_page(w, "Q:\\Glimmora")
-        state = w.query("press next", "msgbox %d" % IDOK, "wait-page 0 60", "text 1000",
-                        "checked 1011", "checked 1021", "checked 1012", "enabled 12323",
-                        "enabled 12324", "enabled 2", "title")
-        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.msgbox(wizard.TITLE, STRING_11, IDOK),
-                          "text 1000": "Q:\\Glimmora", "checked 1011": "1", "checked 1021": "0",
-                          "checked 1012": "1", "enabled 12323": "0", "enabled 12324": "1",
-                          "enabled 2": "1", "title": wizard.TITLE}, state)
+        boxes = (IDC_DESKTOP_SHORTCUT, IDC_THUMBNAILS_SHORTCUT, IDC_START_MENU_GROUP)
+        state = w.query("press next", f"msgbox {IDOK}", "wait-page 0 60", f"text {IDC_TARGET_FOLDER}",
+                        *[f"checked {box}" for box in boxes], f"enabled {ID_WIZBACK}",
+                        f"enabled {ID_WIZNEXT}", f"enabled {IDCANCEL}", "title")
+        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.setup_box(CANNOT_CREATE_TARGET, IDOK),
+                          f"text {IDC_TARGET_FOLDER}": "Q:\\Glimmora", f"checked {IDC_DESKTOP_SHORTCUT}": "1",
+                          f"checked {IDC_THUMBNAILS_SHORTCUT}": "0", f"checked {IDC_START_MENU_GROUP}": "1",
+                          f"enabled {ID_WIZBACK}": "0", f"enabled {ID_WIZNEXT}": "1",
+                          f"enabled {IDCANCEL}": "1", "title": SHEET_TITLE}, state)
         again = w.query("press next", "wait-page 1 30", "press next", "wait-page 2 30",
-                        "press next", "wait-page 3 30", "visible 1044")
+                        "press next", "wait-page 3 30", f"visible {IDC_INSTALLING_LABEL}")
         # The notice was for the run only.
-        self.assertEqual("0", again["visible 1044"])
-        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+        self.assertEqual("0", again[f"visible {IDC_INSTALLING_LABEL}"])
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 30")
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
 
     def test_a_folder_in_the_viewers_place_fails_the_run_and_goes_back_to_the_welcome_page(self):
@@ -294,10 +292,11 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         before = file_state.snapshot(target)
         w = self.start(p)
         self.to_ready_page(w)
-        state = w.query("press next", "msgbox %d" % IDOK, "wait-page 0 60", "text 1000", "enabled 12324")
-        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.msgbox(wizard.TITLE, STRING_7, IDOK),
-                          "text 1000": FOLDER, "enabled 12324": "1"}, state)
-        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+        state = w.query("press next", f"msgbox {IDOK}", "wait-page 0 60", f"text {IDC_TARGET_FOLDER}",
+                        f"enabled {ID_WIZNEXT}")
+        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.setup_box(INSTALL_FAILED, IDOK),
+                          f"text {IDC_TARGET_FOLDER}": FOLDER, f"enabled {ID_WIZNEXT}": "1"}, state)
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 30")
         self.assertEqual(before, file_state.snapshot(target))
         self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
         self.assertEqual([], file_state.temp_copies(p))
@@ -308,19 +307,19 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.to_ready_page(w)
         ready = os.path.join(p.root, "held")
         holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         self.addCleanup(holder.kill)
         self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
         # Next, pressed by a driver of its own: it returns once the run is over.
         script, out = os.path.join(p.root, "press-next.txt"), os.path.join(p.root, "press-next.out")
         with open(script, "w") as f:
             f.write("wait-sheet 30\npress next\nwait-page 4 60\npage\n")
-        pressing = p.start(wizard.DRIVER, harness._windows_path_of(script), harness._windows_path_of(out))
+        pressing = p.start(wizard.DRIVER, harness.windows_path_of(script), harness.windows_path_of(out))
         time.sleep(3)
         # The sheet still answers while its run waits, with its notice shown,
         # and nothing is written.
-        self.assertEqual({"page": "3", "enabled 12324": "0", "visible 1044": "1"},
-                         w.query("page", "enabled 12324", "visible 1044"))
+        self.assertEqual({"page": "3", f"enabled {ID_WIZNEXT}": "0", f"visible {IDC_INSTALLING_LABEL}": "1"},
+                         w.query("page", f"enabled {ID_WIZNEXT}", f"visible {IDC_INSTALLING_LABEL}"))
         self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
         holder.kill()  # the other setup ends
         holder.wait()
@@ -328,7 +327,7 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         with open(out) as f:
             self.assertEqual(["pressed next 1", "page 4"], f.read().split("\n")[:2])
         self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
-        self.finish(w, 1022, 1020)
+        self.finish(w, *FINISH_ACTIONS)
 
     def test_a_running_viewer_stops_the_ready_page(self):
         p = self.prefix("viewer-running", "win10")
@@ -336,20 +335,21 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.to_ready_page(w)
         ready = os.path.join(p.root, "viewer-ready")
         viewer = p.start(os.path.join(harness.TEST_BIN, "fake_viewer.exe"),
-                         harness._windows_path_of(ready))
+                         harness.windows_path_of(ready))
         self.addCleanup(viewer.kill)
         self.assertTrue(harness.wait_for_file(ready), "the fake viewer did not start")
-        state = w.query("press next", "msgbox %d" % IDOK, "page", "visible 1044", "enabled 12324")
-        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.msgbox(wizard.TITLE, STRING_10, IDOK),
-                          "page": "3", "visible 1044": "0", "enabled 12324": "1"}, state)
-        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 30")
+        state = w.query("press next", f"msgbox {IDOK}", "page", f"visible {IDC_INSTALLING_LABEL}",
+                        f"enabled {ID_WIZNEXT}")
+        self.assertEqual({"pressed next": "1", "msgbox 0": wizard.setup_box(VIEWER_RUNNING, IDOK),
+                          "page": "3", f"visible {IDC_INSTALLING_LABEL}": "0", f"enabled {ID_WIZNEXT}": "1"}, state)
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 30")
         self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
 
     def test_the_finish_page_opens_the_faq_and_starts_the_viewer(self):
         p = self.prefix("finish-actions", "win10")
         browser_log = wizard.register_fake_browser(p)
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         w = self.start(p)
         self.to_ready_page(w)
         w.run("press next", "wait-page 4 300")
@@ -366,12 +366,12 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         # the run resolves it, as it creates it, to C:\Glimmora\Neu\.
         p = self.prefix("finish-resolved", "win10")
         record = os.path.join(p.root, "viewer-command-line.txt")
-        p.env["GLIMMORA_VIEWER_RECORD"] = harness._windows_path_of(record)
+        p.env["GLIMMORA_VIEWER_RECORD"] = harness.windows_path_of(record)
         w = self.start(p)
         self.to_ready_page(w, "C:\\Glimmora \\Neu")
         w.run("press next", "wait-page 4 300")
         self.assertTrue(os.path.isfile(p.unix_path("C:\\Glimmora\\Neu\\glimmora32.exe")))
-        self.finish(w, 1022)
+        self.finish(w, IDC_SHOW_FAQ)
         self.assertTrue(harness.wait_for_file(record), "the viewer did not start")
         self.assertEqual({"foreground": "Glimmora"}, w.query("foreground", sheet=False))
         p.wine("taskkill", "/im", "glimmora32.exe")

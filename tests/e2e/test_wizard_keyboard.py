@@ -4,19 +4,30 @@ with its uninstall instruction on each Windows version, the default button,
 every access key of every page, and Escape in the wizard's questions."""
 import harness
 import wizard
-from test_wizard_install import FAQ_URL, FOLDER, UNINSTALL_HINTS, WizardRuns
-from test_wizard_welcome import LEAVE_QUESTION
-from wizard import BACK, IDNO, IDYES, NEXT
+from product_texts import (EULA_URL, FAQ_URL, FINISH_TEXT, ID_WIZBACK, ID_WIZNEXT, IDC_ALL_USERS, IDC_BROWSE_FOLDER,
+                           IDC_CURRENT_USER, IDC_DESKTOP_SHORTCUT, IDC_EULA_LINK, IDC_FOLDER_LINE, IDC_INI_IN_APPDATA,
+                           IDC_INI_IN_TARGET, IDC_SHOW_FAQ, IDC_START_MENU_GROUP, IDC_START_VIEWER, IDC_TARGET_FOLDER,
+                           IDC_THUMBNAILS_SHORTCUT, IDC_UNINSTALL_HINT, IDC_WHATS_NEW_TEXT, IDC_WRITE_ASSOC, IDCANCEL,
+                           IDNO, IDYES, SHEET_TITLE, TARGET_FOLDER_COLON)
+from test_wizard_install import FOLDER, UNINSTALL_HINTS, WizardRuns
 
-EULA_URL = "https://www.glimmora.example/eula/"
-LINK, BROWSE = 1045, 1009
-NOTES = 1000
-HINT = 1024
+LINK, BROWSE = IDC_EULA_LINK, IDC_BROWSE_FOLDER
+NOTES = IDC_WHATS_NEW_TEXT
+HINT = IDC_UNINSTALL_HINT
+LEAVE_QUESTION = wizard.LEAVE_BOX
+# The welcome page's boxes and scope buttons, the ready page's settings
+# choices and the finish page's actions.
+DESKTOP, THUMBS, GROUP = IDC_DESKTOP_SHORTCUT, IDC_THUMBNAILS_SHORTCUT, IDC_START_MENU_GROUP
+CURRENT, ALL = IDC_CURRENT_USER, IDC_ALL_USERS
+IN_TARGET, IN_APPDATA = IDC_INI_IN_TARGET, IDC_INI_IN_APPDATA
+FAQ, START = IDC_SHOW_FAQ, IDC_START_VIEWER
+REGISTRY = IDC_WRITE_ASSOC
 
 
 # The check boxes and radio buttons of each page, as the access-key table
 # follows them.
-BOXES = {0: (1011, 1021, 1012, 1016, 1017), 1: (), 2: (3311,), 3: (1038, 1039), 4: (1022, 1020)}
+BOXES = {0: (DESKTOP, THUMBS, GROUP, CURRENT, ALL), 1: (), 2: (REGISTRY,), 3: (IN_TARGET, IN_APPDATA),
+         4: (FAQ, START)}
 # Every access key of every page, typed with Alt from the page's control
 # "start" (the folder field of the welcome page, where a clash with the
 # sheet's buttons showed): page, key, the commands that wait for the one
@@ -24,47 +35,47 @@ BOXES = {0: (1011, 1021, 1012, 1016, 1017), 1: (), 2: (3311,), 3: (1038, 1039), 
 # message box that appeared and was answered). A key that must do nothing
 # (a disabled button's) is followed by one that does something: keys are read
 # in order, so the state after the second shows what the first did.
-START = {0: 1000, 1: 1000, 2: 3311, 3: 1039, 4: 1020}
+START_AT = {0: IDC_TARGET_FOLDER, 1: IDC_WHATS_NEW_TEXT, 2: REGISTRY, 3: IN_APPDATA, 4: START}
 # A folder whose "&" the ready page's folder line must show as it is, not
 # as a second access key B.
 AMPERSAND_FOLDER = "C:\\Foto&Bild\\Glimmora"
 ACCESS_KEYS = [
-    (0, "a", ["wait-checked 1017 1 10"], {1017: 1, 1016: 0}),            # Für &alle Benutzer
-    (0, "n", ["wait-checked 1016 1 10"], {1016: 1, 1017: 0}),            # &Nur für den aktuellen ...
-    (0, "d", ["wait-checked 1011 0 10"], {1011: 0}),                     # ... auf dem &Desktop
-    (0, "m", ["wait-checked 1021 0 10"], {1021: 0}),                     # Thu&mbnails-...
-    (0, "k", ["wait-checked 1012 0 10"], {1012: 0}),                     # &Keine
-    (0, "p", ["wait-checked 1012 1 10"], {1012: 1}),                     # ... -> &Programme
-    (0, "u", ["msgbox %d" % wizard.IDCANCEL], {"msgbox": "browse"}),     # D&urchsuchen
+    (0, "a", [f"wait-checked {ALL} 1 10"], {ALL: 1, CURRENT: 0}),        # Für &alle Benutzer
+    (0, "n", [f"wait-checked {CURRENT} 1 10"], {CURRENT: 1, ALL: 0}),    # &Nur für den aktuellen ...
+    (0, "d", [f"wait-checked {DESKTOP} 0 10"], {DESKTOP: 0}),            # ... auf dem &Desktop
+    (0, "m", [f"wait-checked {THUMBS} 0 10"], {THUMBS: 0}),              # Thu&mbnails-...
+    (0, "k", [f"wait-checked {GROUP} 0 10"], {GROUP: 0}),                # &Keine
+    (0, "p", [f"wait-checked {GROUP} 1 10"], {GROUP: 1}),                # ... -> &Programme
+    (0, "u", [f"msgbox {IDCANCEL}"], {"msgbox": "browse"}),              # D&urchsuchen
     (0, "z", [], {}),                                                    # < &Zurück (disabled)
-    (0, "b", ["msgbox %d" % IDNO], {"msgbox": LEAVE_QUESTION}),          # &Beenden
+    (0, "b", [f"msgbox {IDNO}"], {"msgbox": LEAVE_QUESTION}),            # &Beenden
     (0, "w", ["wait-page 1 30"], {"page": 1}),                           # &Weiter >
-    (1, "b", ["msgbox %d" % IDNO], {"msgbox": LEAVE_QUESTION}),
+    (1, "b", [f"msgbox {IDNO}"], {"msgbox": LEAVE_QUESTION}),
     (1, "z", ["wait-page 0 30"], {"page": 0}),
     (0, "w", ["wait-page 1 30"], {"page": 1}),
     (1, "w", ["wait-page 2 30"], {"page": 2}),
-    (2, "r", ["wait-checked 3311 1 10"], {3311: 1}),                     # System-&Registry
-    (2, "b", ["msgbox %d" % IDNO], {"msgbox": LEAVE_QUESTION}),
+    (2, "r", [f"wait-checked {REGISTRY} 1 10"], {REGISTRY: 1}),          # System-&Registry
+    (2, "b", [f"msgbox {IDNO}"], {"msgbox": LEAVE_QUESTION}),
     (2, "z", ["wait-page 1 30"], {"page": 1}),
     (1, "w", ["wait-page 2 30"], {"page": 2}),
     (2, "w", ["wait-page 3 30"], {"page": 3}),
-    (3, "g", ["wait-checked 1038 1 10"], {1038: 1, 1039: 0}),            # &Glimmora-Verzeichnis
-    (3, "a", ["wait-checked 1039 1 10"], {1039: 1, 1038: 0}),            # "&Anwendungsdaten"
-    (3, "b", ["msgbox %d" % IDNO], {"msgbox": LEAVE_QUESTION}),          # (not the hidden B&rowse)
+    (3, "g", [f"wait-checked {IN_TARGET} 1 10"], {IN_TARGET: 1, IN_APPDATA: 0}),  # &Glimmora-Verzeichnis
+    (3, "a", [f"wait-checked {IN_APPDATA} 1 10"], {IN_APPDATA: 1, IN_TARGET: 0}),  # "&Anwendungsdaten"
+    (3, "b", [f"msgbox {IDNO}"], {"msgbox": LEAVE_QUESTION}),            # (not the hidden B&rowse)
     (3, "z", ["wait-page 2 30"], {"page": 2}),
     (2, "w", ["wait-page 3 30"], {"page": 3}),
     (3, "w", ["wait-page 4 300"], {"page": 4}),                          # installs
-    (4, "a", ["wait-checked 1022 0 10"], {1022: 0}),                     # Glimmora F&AQs ...
+    (4, "a", [f"wait-checked {FAQ} 0 10"], {FAQ: 0}),                    # Glimmora F&AQs ...
     (4, "z", [], {}),                                                    # disabled
     (4, "w", [], {}),                                                    # disabled
-    (4, "s", ["wait-checked 1020 0 10"], {1020: 0}),                     # Glimmora &starten
+    (4, "s", [f"wait-checked {START} 0 10"], {START: 0}),                # Glimmora &starten
     (4, "f", ["wait-gone 30"], {"gone": 1}),                             # &Fertig stellen
 ]
 
 
 class KeyboardOnly(WizardRuns, harness.ScenarioTest):
     def leave(self, w):
-        w.run("press cancel", "msgbox %d" % IDYES, "wait-gone 20")
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 20")
         self.assertEqual(0, w.wait())
 
     def test_tab_reaches_the_licence_link_and_enter_and_space_open_it(self):
@@ -89,7 +100,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
     def test_the_notes_scroll_from_the_keyboard_and_nothing_in_them_changes(self):
         p = self.prefix("notes")
         w = self.start(p)
-        w.run("settext 1000 " + FOLDER, "press next", "wait-page 1 30")
+        w.run(f"settext {IDC_TARGET_FOLDER} " + FOLDER, "press next", "wait-page 1 30")
         # The notes, the page's only tab stop, have the focus on arrival, and
         # Tab comes back to them after the sheet's buttons.
         self.assertEqual({"focus": str(NOTES)}, w.query("focus"))
@@ -119,7 +130,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         # Escape and Enter in the notes still reach the sheet: the leave
         # question, then Next.
         self.assertEqual({"msgbox 0": LEAVE_QUESTION, "page": "1", "focus": str(NOTES)},
-                         w.query("key escape", "msgbox %d" % IDNO, "page", "focus"))
+                         w.query("key escape", f"msgbox {IDNO}", "page", "focus"))
         self.assertEqual({"page": "2"}, w.query("key enter", "wait-page 2 30", "page"))
         self.leave(w)
 
@@ -130,15 +141,15 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
                 p = self.prefix("finish-" + windows, windows)
                 log = wizard.register_fake_browser(p)
                 w = self.start(p)
-                w.run("settext 1000 " + FOLDER, "press next", "wait-page 1 30", "press next",
+                w.run(f"settext {IDC_TARGET_FOLDER} " + FOLDER, "press next", "wait-page 1 30", "press next",
                       "wait-page 2 30", "press next", "wait-page 3 30", "press next",
                       "wait-page 4 300")
                 # Enter, Escape and the close box all end the wizard without a
                 # question, with its actions, from a control of the page.
-                arrived = w.query("text %d" % HINT, "focus", "text 2", "click 1020")
-                self.assertIn(arrived.pop("focus"), ("1022", "1020"))
+                arrived = w.query("text %d" % HINT, "focus", f"text {IDCANCEL}", f"click {START}")
+                self.assertIn(arrived.pop("focus"), (str(FAQ), str(START)))
                 self.assertEqual({"text %d" % HINT: UNINSTALL_HINTS[windows],
-                                  "text 2": "&Fertig stellen"}, arrived)
+                                  f"text {IDCANCEL}": FINISH_TEXT}, arrived)
                 self.assertEqual({"gone": "1"}, w.query(way, "wait-gone 30"))
                 self.assertEqual(0, w.wait())
                 self.assertEqual(['"%s"' % FAQ_URL], [line.split(" ", 2)[-1]
@@ -147,8 +158,8 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
     def test_next_is_the_default_button_whichever_way_a_page_came_up(self):
         p = self.prefix("default-button")
         w = self.start(p)
-        w.run("settext 1000 " + FOLDER)
-        next_is_default = {"default": "%d %d" % (NEXT, NEXT)}
+        w.run(f"settext {IDC_TARGET_FOLDER} " + FOLDER)
+        next_is_default = {"default": "%d %d" % (ID_WIZNEXT, ID_WIZNEXT)}
         self.assertEqual(next_is_default, w.query("default"))
         # Enter goes on from every page that Next brought up; Back by its
         # access key, by the mouse and by its button message, from each of the
@@ -157,7 +168,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         for page in (1, 2, 3):
             w.run("key enter", "wait-page %d 30" % page)
             self.assertEqual(next_is_default, w.query("default"))
-            for way in ("key alt+z", "mouse %d" % BACK, "press back"):
+            for way in ("key alt+z", "mouse %d" % ID_WIZBACK, "press back"):
                 with self.subTest(page=page, way=way):
                     arrived = w.query(way, "wait-page %d 30" % (page - 1), "default", "no-modal")
                     self.assertEqual(next_is_default["default"], arrived["default"])
@@ -173,7 +184,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
             with self.subTest(way=way):
                 state = w.query(way, "msgbox-key escape", "no-modal", "page", "title")
                 self.assertEqual(LEAVE_QUESTION, state["msgbox 0"])
-                self.assertEqual({"no-modal": "1", "page": "0", "title": wizard.TITLE},
+                self.assertEqual({"no-modal": "1", "page": "0", "title": SHEET_TITLE},
                                  {k: state[k] for k in ("no-modal", "page", "title")})
         self.leave(w)
 
@@ -195,7 +206,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
         p = self.prefix("access-keys")
         log = wizard.register_fake_browser(p)
         w = self.start(p)
-        w.run("settext 1000 " + AMPERSAND_FOLDER)
+        w.run(f"settext {IDC_TARGET_FOLDER} " + AMPERSAND_FOLDER)
         page = 0
         state = {box: int(w.query("checked %d" % box)["checked %d" % box]) for box in BOXES[0]}
         looked_at = set()
@@ -208,7 +219,7 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
                 self.assertEqual(page, position)
                 if "page" in changes or "gone" in changes:
                     self.assertEqual(position, int(w.query("page")["page"]))
-                answer = w.query("focus-to %d" % START[position], "key alt+" + letter, *reaction)
+                answer = w.query("focus-to %d" % START_AT[position], "key alt+" + letter, *reaction)
                 if "gone" in changes:
                     self.assertEqual("1", answer["gone"])
                     continue
@@ -223,17 +234,17 @@ class KeyboardOnly(WizardRuns, harness.ScenarioTest):
                     box = answer.get("msgbox 0", "")
                     if changes["msgbox"] == "browse":
                         # The shell's folder browser, not a box of the wizard.
-                        self.assertNotEqual(wizard.TITLE, box.split("|")[0], box)
+                        self.assertNotEqual(SHEET_TITLE, box.split("|")[0], box)
                         self.assertTrue(box.split("|")[0], box)
                     else:
                         self.assertEqual(changes["msgbox"], box)
                 if page == 3 and position == 2:
-                    ready_line = w.query("text 1010")
+                    ready_line = w.query(f"text {IDC_FOLDER_LINE}")
                 seen = w.query("page", "no-modal", *["checked %d" % b for b in BOXES[page]])
                 self.assertEqual(dict({"page": str(page), "no-modal": "1"},
                                       **{"checked %d" % b: str(v) for b, v in state.items()}), seen)
         self.assertEqual(0, w.wait())
-        self.assertEqual({"text 1010": "Zielverzeichnis: " + AMPERSAND_FOLDER}, ready_line)
+        self.assertEqual({f"text {IDC_FOLDER_LINE}": TARGET_FOLDER_COLON + " " + AMPERSAND_FOLDER}, ready_line)
         # Both boxes were cleared: nothing was opened at the end.
         self.assertEqual([], wizard.read_browser_log(log, 1, 2))
 

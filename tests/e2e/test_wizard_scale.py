@@ -11,9 +11,10 @@ import harness
 import accessibility
 import screenshots
 import wizard
+from product_texts import IDC_INI_IN_APPDATA, IDC_INI_IN_TARGET, IDC_TARGET_FOLDER, IDD_READY, IDYES
 
 LOGOS = {96: "logo.bmp", 120: "logo.bmp", 144: "logo_150.bmp", 192: "logo_200.bmp"}
-READY, CHOICES = 109, (1038, 1039)
+CHOICES = (IDC_INI_IN_TARGET, IDC_INI_IN_APPDATA)
 
 
 def read_bmp(name):
@@ -67,10 +68,10 @@ class Scale(harness.ScenarioTest):
         self.assertEqual(0, wrong, "%s: %d pixels differ on the screen" % (expected, wrong))
 
     def assert_choices_fit(self, p):
-        setup = harness._windows_path_of(harness.SETUP)
+        setup = harness.windows_path_of(harness.SETUP)
         args = []
         for cid in CHOICES:
-            args += ["text-fit", setup, READY, cid]
+            args += ["text-fit", setup, IDD_READY, cid]
         for line in accessibility.run(p, *args):
             cid, needed_width, width, needed_height, height = accessibility.numbers(line)
             with self.subTest(control=cid):
@@ -96,12 +97,12 @@ class Scale(harness.ScenarioTest):
                     w.run("page")
                     self.assert_logo(p, LOGOS[dpi])
                     self.assert_choices_fit(p)
-                    w.run("settext 1000 C:\\Glimmora\\", "press next", "press next", "press next",
+                    w.run(f"settext {IDC_TARGET_FOLDER} C:\\Glimmora\\", "press next", "press next", "press next",
                           "wait-page 3 20", "sleep 300")
                     self.assert_logo(p, LOGOS[dpi])
                     for cid in CHOICES:
                         self.assert_text_drawn_inside(p, cid)
-                    w.run("press cancel", "msgbox %d" % wizard.IDYES, "wait-gone 20")
+                    w.run("press cancel", f"msgbox {IDYES}", "wait-gone 20")
                 finally:
                     w.kill()
                     p.remove()
@@ -122,9 +123,10 @@ class Scale(harness.ScenarioTest):
         p = self.prefix_at("dpi-changed", 96)
         w = wizard.Wizard(p)
         self.addCleanup(w.kill)
-        w.run("settext 1000 C:\\Glimmora\\", "press next", "press next", "press next", "wait-page 3 20")
+        w.run(f"settext {IDC_TARGET_FOLDER} C:\\Glimmora\\", "press next", "press next", "press next",
+              "wait-page 3 20")
         def rects():
-            lines = accessibility.run(p, "rect", 1038, "rect", 1039)
+            lines = accessibility.run(p, "rect", IDC_INI_IN_TARGET, "rect", IDC_INI_IN_APPDATA)
             return [accessibility.numbers(line)[1:] for line in lines]
 
         def sheet_size():
@@ -143,11 +145,11 @@ class Scale(harness.ScenarioTest):
         self.assertGreater(size2[1], 1.7 * size[1])
         w.run("sleep 300")
         self.assert_logo(p, "logo_200.bmp")
-        self.assert_text_drawn_inside(p, 1038)
+        self.assert_text_drawn_inside(p, IDC_INI_IN_TARGET)
         # A page made after the change is laid out for the new scale too.
         w.run("press back", "press back", "press back", "wait-page 0 20", "sleep 300")
         self.assert_logo(p, "logo_200.bmp")
-        w.run("press cancel", "msgbox %d" % wizard.IDYES, "wait-gone 20")
+        w.run("press cancel", f"msgbox {IDYES}", "wait-gone 20")
 
 
 if __name__ == "__main__":

@@ -6,13 +6,9 @@ import subprocess
 import time
 
 import harness
+from product_texts import IDNO, LEAVE_QUESTION, SHEET_TITLE
 
 DRIVER = os.path.join(harness.TEST_BIN, "wizard_driver.exe")
-TITLE = "Glimmora 32-bit Setup"
-
-# Button ids of the message boxes and of the sheet.
-IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
-BACK, NEXT = 12323, 12324
 
 
 def unescape(text):
@@ -75,8 +71,8 @@ class Wizard:
                 f.write("wait-sheet 60\n")
             for command in commands:
                 f.write(command + "\n")
-        code = self.prefix.wine(DRIVER, harness._windows_path_of(base + ".txt"),
-                                harness._windows_path_of(base + ".out"), timeout=300)
+        code = self.prefix.wine(DRIVER, harness.windows_path_of(base + ".txt"),
+                                harness.windows_path_of(base + ".out"), timeout=300)
         lines = []
         if os.path.exists(base + ".out"):
             with open(base + ".out", encoding="utf-8") as f:
@@ -115,7 +111,19 @@ class Wizard:
 
 
 def msgbox(caption, text, default):
+    """A message box as the driver describes it: caption, text and the id
+    of its default button."""
     return "%s|%s|%d" % (caption, text, default)
+
+
+def setup_box(text, default):
+    """A message box of the setup (the sheet's caption) as the driver
+    describes it."""
+    return msgbox(SHEET_TITLE, text, default)
+
+
+# The question that every way out of the wizard asks, with No the default.
+LEAVE_BOX = setup_box(LEAVE_QUESTION, IDNO)
 
 
 def register_fake_browser(prefix):
@@ -123,11 +131,11 @@ def register_fake_browser(prefix):
     prefix; returns the Linux path of the log it appends its command lines
     to."""
     log = os.path.join(prefix.root, "browser.log")
-    browser = harness._windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
+    browser = harness.windows_path_of(os.path.join(harness.TEST_BIN, "fake_browser.exe"))
     classes = r"HKLM\SOFTWARE\Classes\https\shell\open"
     prefix.reg_delete(classes + r"\ddeexec")
     prefix.reg_add(classes + r"\command", None,
-                   '"%s" "%s" "%%1"' % (browser, harness._windows_path_of(log)))
+                   '"%s" "%s" "%%1"' % (browser, harness.windows_path_of(log)))
     return log
 
 

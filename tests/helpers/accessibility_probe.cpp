@@ -39,10 +39,9 @@
 #include <prsht.h>
 
 #include "helper_output.h"
+#include "wizard_sheet.h"
 
 namespace {
-const wchar_t kSheetTitle[] = L"Glimmora 32-bit Setup";
-constexpr int kSheetButtons[] = {0x3023, 0x3024, IDCANCEL};
 FILE*& g_out = HelperOutput();
 // IAccessible's id, spelled out: the import library of oleacc.dll offers a
 // symbol of that name that is not the id itself.
@@ -53,7 +52,7 @@ HWND Sheet() {
     for (int i = 0; i < 600; ++i) {
         HWND candidate = nullptr;
         while ((candidate = FindWindowExW(nullptr, candidate, L"#32770", kSheetTitle)) != nullptr)
-            if (GetDlgItem(candidate, 0x3024) && IsWindowVisible(candidate)) return candidate;
+            if (GetDlgItem(candidate, kNextButton) && IsWindowVisible(candidate)) return candidate;
         Sleep(100);
     }
     Fail("no sheet");

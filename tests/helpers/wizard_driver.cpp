@@ -3,73 +3,11 @@
 //
 //   wizard_driver.exe SCRIPT OUTPUT
 //
-// SCRIPT has one command per line; OUTPUT gets one UTF-8 line per query
-// (texts with "\n" for line breaks and "\\" for backslashes). On a failure
-// the driver writes "error <why>" and ends with exit code 1.
-//
-// Commands ("ID" is a control id of the shown page, or of the sheet when the
-// page has none):
-//   wait-sheet SECONDS     wait for the sheet (title "Glimmora 32-bit Setup")
-//   startup-msgbox ID      before the sheet shows: wait for a message box
-//                          with the wizard's caption, answer it like msgbox
-//   page                   -> page INDEX
-//   title                  -> title TEXT
-//   text ID                -> text ID TEXT
-//   checked ID             -> checked ID STATE
-//   enabled ID             -> enabled ID 0|1
-//   visible ID             -> visible ID 0|1
-//   settext ID TEXT        set a control's text
-//   press next|back|cancel click a sheet button; -> pressed NAME 1, or 0
-//                          when the button is disabled
-//   click ID               click a button of the page
-//   escape                 the Escape key in the sheet
-//   key [MOD+]KEY          a key typed on the keyboard, through the system's
-//                          input to the focused window of the foreground
-//                          sheet; KEY is tab, enter, escape, space, up, down,
-//                          pgup, pgdn, home, end, delete, backspace or a
-//                          letter or digit; MOD is ctrl, shift or alt
-//   mouse ID               a left click with the mouse (system input) in the
-//                          middle of a control
-//   focus-to ID            move the focus to a control, as the dialog
-//                          manager does (WM_NEXTDLGCTL)
-//   focus                  -> focus ID  (of the setup's focused window; 0: none)
-//   wait-focus ID SECONDS  wait until that control has the focus
-//   tab-to ID MAX          press Tab (waiting for the focus to move each
-//                          time) until that control has the focus, at most
-//                          MAX times; -> tab-order ID ID ...  (the controls
-//                          that got the focus, in order)
-//   first-line ID          -> first-line ID N  (EM_GETFIRSTVISIBLELINE)
-//   wait-first-line ID eq|gt|lt N SECONDS
-//                          wait until the first visible line compares so;
-//                          -> first-line ID N
-//   sysclose               the close command of the title bar
-//   msgbox ID              wait for a message box, answer with button ID;
-//                          -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)
-//   msgbox-key KEY         wait for a message box, answer it with a key
-//                          typed into it (as "key"); -> msgbox as above
-//   wait-checked ID STATE SECONDS
-//                          wait until a button's check state is STATE
-//   access-keys            -> access-key ID COUNT LETTER, one line for each
-//                          visible control of the page and of the sheet
-//                          whose text marks a letter ("&x"; "&&" is a plain
-//                          "&"; statics with SS_NOPREFIX and controls that
-//                          take typed characters mark none); COUNT
-//                          is how many letters the text marks, LETTER the
-//                          first one in upper case
-//   default                -> default ID STYLED...  (the sheet's default id,
-//                          DM_GETDEFID, 0 when none; then the ids of the
-//                          sheet's buttons drawn as the default button)
-//   no-modal               -> no-modal 1 when no message box is open
-//   wait-gone SECONDS      -> gone 1 when the sheet has closed in time
-//   wait-page INDEX SECONDS  wait until the page is shown
-//   list-count             -> list-count N     (list 1579 of the page)
-//   list-state ROW         -> list-state ROW STATEIMAGE
-//   list-set ROW 1|2       set a row's state image (1 unchecked, 2 checked)
-//   list-text ROW COLUMN   -> list-text ROW COLUMN TEXT
-//   list-info              -> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI
-//   rect                   -> rect LEFT TOP RIGHT BOTTOM  (the sheet)
-//   foreground             -> foreground CLASS (of the foreground window)
-//   sleep MS
+// SCRIPT has one command per line (kCommands below lists them with their
+// arguments and what they write; the program prints that list when started
+// without arguments); OUTPUT gets one UTF-8 line per query (texts with "\n"
+// for line breaks and "\\" for backslashes). On a failure the driver writes
+// "error <why>" and ends with exit code 1.
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -81,10 +19,10 @@
 #include <prsht.h>
 
 #include "helper_output.h"
+#include "res/dialog_ids.h"
+#include "wizard_sheet.h"
 
 namespace {
-const wchar_t kSheetTitle[] = L"Glimmora 32-bit Setup";
-constexpr int kListId = 1579;
 constexpr DWORD kActionTimeoutMs = 30000;
 
 FILE*& g_out = HelperOutput();
@@ -292,7 +230,7 @@ void DescribeBox(HWND box) {
     wchar_t caption[512] = {};
     wchar_t text[4096] = {};
     GetText(box, caption, 512);
-    HWND textControl = GetDlgItem(box, 0xFFFF);
+    HWND textControl = GetDlgItem(box, kMessageBoxText);
     if (textControl) GetText(textControl, text, 4096);
     Write("msgbox ");
     WriteText(caption);
@@ -362,8 +300,7 @@ void WriteDefault() {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(g_sheet, DM_GETDEFID, 0, 0, SMTO_NORMAL, 10000, &result);
     Write("default %d", HIWORD(result) == DC_HASDEFID ? static_cast<int>(LOWORD(result)) : 0);
-    const int sheetButtons[] = {0x3023, 0x3024, IDCANCEL};
-    for (int id : sheetButtons) {
+    for (int id : kSheetButtons) {
         HWND button = GetDlgItem(g_sheet, id);
         if (button && (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             Write(" %d", id);
@@ -372,8 +309,8 @@ void WriteDefault() {
 }
 
 int ButtonId(const char* name) {
-    if (strcmp(name, "next") == 0) return 0x3024;
-    if (strcmp(name, "back") == 0) return 0x3023;
+    if (strcmp(name, "next") == 0) return kNextButton;
+    if (strcmp(name, "back") == 0) return kBackButton;
     if (strcmp(name, "cancel") == 0) return IDCANCEL;
     Fail("unknown button");
 }
@@ -409,7 +346,7 @@ private:
 };
 
 void ListText(int row, int column) {
-    HWND list = Control(kListId);
+    HWND list = Control(IDC_ASSOC_LIST);
     constexpr int kChars = 260;
     RemoteBuffer remote(sizeof(LVITEMW) + kChars * sizeof(wchar_t));
     LVITEMW item = {};
@@ -426,7 +363,7 @@ void ListText(int row, int column) {
 }
 
 void ListSet(int row, int image) {
-    HWND list = Control(kListId);
+    HWND list = Control(IDC_ASSOC_LIST);
     RemoteBuffer remote(sizeof(LVITEMW));
     LVITEMW item = {};
     item.stateMask = LVIS_STATEIMAGEMASK;
@@ -436,7 +373,7 @@ void ListSet(int row, int image) {
 }
 
 void ListInfo() {
-    HWND list = Control(kListId);
+    HWND list = Control(IDC_ASSOC_LIST);
     RECT rect = {};
     GetWindowRect(list, &rect);
     HDC dc = GetDC(list);
@@ -451,13 +388,14 @@ void ListInfo() {
           static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0)), dpi);
 }
 
+
 void WaitSheet(int seconds) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
         g_sheet = nullptr;
         HWND candidate = nullptr;
         while ((candidate = FindWindowExW(nullptr, candidate, L"#32770", kSheetTitle)) != nullptr)
-            if (GetDlgItem(candidate, 0x3024)) g_sheet = candidate;
+            if (GetDlgItem(candidate, kNextButton)) g_sheet = candidate;
         if (g_sheet && IsWindowVisible(g_sheet)) {
             GetWindowThreadProcessId(g_sheet, &g_setupProcess);
             return;
@@ -467,225 +405,416 @@ void WaitSheet(int seconds) {
     Fail("the wizard did not appear");
 }
 
-void RunCommand(char* line) {
-    char* rest = line;
-    char* command = strtok_r(line, " \r\n", &rest);
-    if (!command || command[0] == '#') return;
-    auto next = [&]() -> char* {
-        char* word = strtok_r(nullptr, " \r\n", &rest);
+// The words of a script line after its command.
+class Arguments {
+public:
+    explicit Arguments(char* rest) : m_rest(rest) {}
+
+    // How many words are left, without taking them.
+    int Count() const {
+        int count = 0;
+        for (const char* p = m_rest; p && *p;) {
+            p += strspn(p, kSeparators);
+            if (!*p) break;
+            ++count;
+            p += strcspn(p, kSeparators);
+        }
+        return count;
+    }
+    char* Word() {
+        char* word = strtok_r(nullptr, kSeparators, &m_rest);
         if (!word) Fail("missing argument");
         return word;
-    };
-    auto number = [&]() { return atoi(next()); };
-    wchar_t text[4096] = {};
-
-    if (strcmp(command, "wait-sheet") == 0) {
-        WaitSheet(number());
-    } else if (strcmp(command, "page") == 0) {
-        Settle();
-        HWND page = CurrentPage();
-        Write("page %d\n", static_cast<int>(SendMessageW(g_sheet, PSM_HWNDTOINDEX,
-                                                         reinterpret_cast<WPARAM>(page), 0)));
-    } else if (strcmp(command, "wait-page") == 0) {
-        int index = number();
-        DWORD timeout = static_cast<DWORD>(number()) * 1000;
-        DWORD start = GetTickCount();
-        while (SendMessageW(g_sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(CurrentPage()), 0) !=
-               index) {
-            if (GetTickCount() - start > timeout) Fail("page not shown");
-            Sleep(50);
-        }
-    } else if (strcmp(command, "title") == 0) {
-        GetText(g_sheet, text, 4096);
-        Write("title ");
-        WriteText(text);
-        Write("\n");
-    } else if (strcmp(command, "text") == 0) {
-        int id = number();
-        GetText(Control(id), text, 4096);
-        Write("text %d ", id);
-        WriteText(text);
-        Write("\n");
-    } else if (strcmp(command, "checked") == 0) {
-        int id = number();
-        Write("checked %d %d\n", id, static_cast<int>(SendMessageW(Control(id), BM_GETCHECK, 0, 0)));
-    } else if (strcmp(command, "enabled") == 0) {
-        int id = number();
-        Write("enabled %d %d\n", id, IsWindowEnabled(Control(id)) ? 1 : 0);
-    } else if (strcmp(command, "visible") == 0) {
-        int id = number();
-        Write("visible %d %d\n", id, IsWindowVisible(Control(id)) ? 1 : 0);
-    } else if (strcmp(command, "settext") == 0) {
-        int id = number();
-        char* value = rest ? rest : const_cast<char*>("");
+    }
+    int Number() { return atoi(Word()); }
+    DWORD Milliseconds() { return static_cast<DWORD>(Number()) * 1000; }  // a word in seconds
+    // The rest of the line as it stands, without its line end.
+    char* Rest() {
+        char* value = m_rest ? m_rest : const_cast<char*>("");
         size_t len = strlen(value);
         while (len && (value[len - 1] == '\n' || value[len - 1] == '\r')) value[--len] = '\0';
-        MultiByteToWideChar(CP_UTF8, 0, value, -1, text, 4096);
-        SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    } else if (strcmp(command, "press") == 0) {
-        char* name = next();
-        HWND button = Control(ButtonId(name));
-        if (!IsWindowEnabled(button)) {
-            Write("pressed %s 0\n", name);
-            return;
-        }
-        SendInThread(button, BM_CLICK, 0, 0);
-        Write("pressed %s 1\n", name);
-    } else if (strcmp(command, "click") == 0) {
-        SendInThread(Control(number()), BM_CLICK, 0, 0);
-    } else if (strcmp(command, "escape") == 0) {
-        Settle();
-        HWND target = Control(0x3024);
-        PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-        PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-        if (!WaitForModal(10000)) Fail("escape showed nothing");
-    } else if (strcmp(command, "key") == 0) {
-        PressKey(next());
-    } else if (strcmp(command, "mouse") == 0) {
-        ClickWithMouse(Control(number()));
-    } else if (strcmp(command, "focus-to") == 0) {
-        HWND control = Control(number());
-        SendInThread(g_sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    } else if (strcmp(command, "wait-checked") == 0) {
-        int id = number();
-        int state = number();
-        DWORD timeout = static_cast<DWORD>(number()) * 1000;
-        DWORD start = GetTickCount();
-        while (SendMessageW(Control(id), BM_GETCHECK, 0, 0) != state) {
-            if (GetTickCount() - start > timeout) Fail("check state not reached");
-            Sleep(20);
-        }
-    } else if (strcmp(command, "access-keys") == 0) {
-        Settle();
-        WriteAccessKeys(CurrentPage());
-        WriteAccessKeys(g_sheet);
-    } else if (strcmp(command, "default") == 0) {
-        WriteDefault();
-    } else if (strcmp(command, "focus") == 0) {
+        return value;
+    }
+
+    static constexpr const char* kSeparators = " \r\n";
+
+private:
+    char* m_rest;
+};
+
+void WriteLine(const char* head, const wchar_t* text) {
+    Write("%s", head);
+    WriteText(text);
+    Write("\n");
+}
+
+// Reads a value until reached(value) holds and returns it; fails with why
+// when timeoutMs have passed.
+template <typename Read, typename Reached>
+int WaitFor(Read read, Reached reached, DWORD timeoutMs, const char* why, DWORD pollMs = 20) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        int value = read();
+        if (reached(value)) return value;
+        if (GetTickCount() - start > timeoutMs) Fail(why);
+        Sleep(pollMs);
+    }
+}
+
+int PageIndex() {
+    return static_cast<int>(SendMessageW(g_sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(CurrentPage()), 0));
+}
+
+HWND WaitForBox() {
+    HWND box = WaitForModal(15000);
+    if (!box) Fail("no message box");
+    return box;
+}
+
+// --- the commands ---------------------------------------------------------
+void DoWaitSheet(Arguments& a) { WaitSheet(a.Number()); }
+
+void DoPage(Arguments&) {
+    Settle();
+    Write("page %d\n", PageIndex());
+}
+
+void DoWaitPage(Arguments& a) {
+    int index = a.Number();
+    DWORD timeout = a.Milliseconds();
+    WaitFor(PageIndex, [&](int page) { return page == index; }, timeout, "page not shown", 50);
+}
+
+void DoTitle(Arguments&) {
+    wchar_t text[4096] = {};
+    GetText(g_sheet, text, 4096);
+    WriteLine("title ", text);
+}
+
+void DoText(Arguments& a) {
+    int id = a.Number();
+    wchar_t text[4096] = {};
+    GetText(Control(id), text, 4096);
+    Write("text %d ", id);
+    WriteText(text);
+    Write("\n");
+}
+
+void DoChecked(Arguments& a) {
+    int id = a.Number();
+    Write("checked %d %d\n", id, static_cast<int>(SendMessageW(Control(id), BM_GETCHECK, 0, 0)));
+}
+
+void DoEnabled(Arguments& a) {
+    int id = a.Number();
+    Write("enabled %d %d\n", id, IsWindowEnabled(Control(id)) ? 1 : 0);
+}
+
+void DoVisible(Arguments& a) {
+    int id = a.Number();
+    Write("visible %d %d\n", id, IsWindowVisible(Control(id)) ? 1 : 0);
+}
+
+void DoSetText(Arguments& a) {
+    int id = a.Number();
+    wchar_t text[4096] = {};
+    MultiByteToWideChar(CP_UTF8, 0, a.Rest(), -1, text, 4096);
+    SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void DoPress(Arguments& a) {
+    char* name = a.Word();
+    HWND button = Control(ButtonId(name));
+    if (!IsWindowEnabled(button)) {
+        Write("pressed %s 0\n", name);
+        return;
+    }
+    SendInThread(button, BM_CLICK, 0, 0);
+    Write("pressed %s 1\n", name);
+}
+
+void DoClick(Arguments& a) { SendInThread(Control(a.Number()), BM_CLICK, 0, 0); }
+
+void DoEscape(Arguments&) {
+    Settle();
+    HWND target = Control(kNextButton);
+    PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    if (!WaitForModal(10000)) Fail("escape showed nothing");
+}
+
+void DoKey(Arguments& a) { PressKey(a.Word()); }
+
+void DoMouse(Arguments& a) { ClickWithMouse(Control(a.Number())); }
+
+void DoFocusTo(Arguments& a) {
+    HWND control = Control(a.Number());
+    SendInThread(g_sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+void DoWaitChecked(Arguments& a) {
+    int id = a.Number();
+    int state = a.Number();
+    DWORD timeout = a.Milliseconds();
+    WaitFor([&] { return static_cast<int>(SendMessageW(Control(id), BM_GETCHECK, 0, 0)); },
+            [&](int checked) { return checked == state; }, timeout, "check state not reached");
+}
+
+void DoAccessKeys(Arguments&) {
+    Settle();
+    WriteAccessKeys(CurrentPage());
+    WriteAccessKeys(g_sheet);
+}
+
+void DoDefault(Arguments&) { WriteDefault(); }
+
+int FocusedId() {
+    HWND focus = FocusedWindow();
+    return focus ? GetDlgCtrlID(focus) : 0;
+}
+
+void DoFocus(Arguments&) { Write("focus %d\n", FocusedId()); }
+
+void DoWaitFocus(Arguments& a) {
+    int id = a.Number();
+    DWORD timeout = a.Milliseconds();
+    auto focused = [] {
         HWND focus = FocusedWindow();
-        Write("focus %d\n", focus ? GetDlgCtrlID(focus) : 0);
-    } else if (strcmp(command, "wait-focus") == 0) {
-        int id = number();
-        DWORD timeout = static_cast<DWORD>(number()) * 1000;
+        return focus ? GetDlgCtrlID(focus) : -1;  // -1: no focus at all
+    };
+    WaitFor(focused, [&](int focusedId) { return focusedId == id; }, timeout, "focus not there");
+}
+
+void DoTabTo(Arguments& a) {
+    int id = a.Number();
+    int most = a.Number();
+    Write("tab-order");
+    for (int press = 0; press < most; ++press) {
+        HWND before = FocusedWindow();
+        char tab[] = "tab";
+        PressKey(tab);
         DWORD start = GetTickCount();
         HWND focus = nullptr;
-        while (!(focus = FocusedWindow()) || GetDlgCtrlID(focus) != id) {
-            if (GetTickCount() - start > timeout) Fail("focus not there");
+        while ((focus = FocusedWindow()) == before) {
+            if (GetTickCount() - start > 10000) Fail("tab did not move the focus");
             Sleep(20);
         }
-    } else if (strcmp(command, "tab-to") == 0) {
-        int id = number();
-        int most = number();
-        Write("tab-order");
-        for (int press = 0; press < most; ++press) {
-            HWND before = FocusedWindow();
-            char tab[] = "tab";
-            PressKey(tab);
-            DWORD start = GetTickCount();
-            HWND focus = nullptr;
-            while ((focus = FocusedWindow()) == before) {
-                if (GetTickCount() - start > 10000) Fail("tab did not move the focus");
-                Sleep(20);
-            }
-            int reached = focus ? GetDlgCtrlID(focus) : 0;
-            Write(" %d", reached);
-            if (reached == id) {
-                Write("\n");
-                return;
-            }
+        int reached = focus ? GetDlgCtrlID(focus) : 0;
+        Write(" %d", reached);
+        if (reached == id) {
+            Write("\n");
+            return;
         }
-        Fail("control not reached with tab");
-    } else if (strcmp(command, "first-line") == 0) {
-        int id = number();
-        Write("first-line %d %d\n", id, FirstVisibleLine(id));
-    } else if (strcmp(command, "wait-first-line") == 0) {
-        int id = number();
-        char* comparison = next();
-        int wanted = number();
-        DWORD timeout = static_cast<DWORD>(number()) * 1000;
-        DWORD start = GetTickCount();
-        for (;;) {
-            int line = FirstVisibleLine(id);
-            bool reached = strcmp(comparison, "eq") == 0   ? line == wanted
-                           : strcmp(comparison, "gt") == 0 ? line > wanted
-                           : strcmp(comparison, "lt") == 0 ? line < wanted
-                                                           : (Fail("unknown comparison"), false);
-            if (reached) {
-                Write("first-line %d %d\n", id, line);
-                break;
-            }
-            if (GetTickCount() - start > timeout) Fail("first line not reached");
-            Sleep(20);
-        }
-    } else if (strcmp(command, "sysclose") == 0) {
-        SendInThread(g_sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
-    } else if (strcmp(command, "msgbox") == 0) {
-        int answer = number();
-        HWND box = WaitForModal(15000);
-        if (!box) Fail("no message box");
-        AnswerBox(box, answer);
-    } else if (strcmp(command, "msgbox-key") == 0) {
-        char* key = next();
-        HWND box = WaitForModal(15000);
-        if (!box) Fail("no message box");
-        DescribeBox(box);
-        PressKey(key, box);
-        WaitBoxClosed(box);
-    } else if (strcmp(command, "startup-msgbox") == 0) {
-        int answer = number();
-        HWND box = nullptr;
-        DWORD start = GetTickCount();
-        while (!box && GetTickCount() - start < 60000) {
-            box = FindWindowW(L"#32770", kSheetTitle);
-            if (box && (!IsWindowVisible(box) || !GetDlgItem(box, 0xFFFF) || GetDlgItem(box, 0x3024)))
-                box = nullptr;
-            if (!box) Sleep(50);
-        }
-        if (!box) Fail("no message box at start");
-        GetWindowThreadProcessId(box, &g_setupProcess);
-        AnswerBox(box, answer);
-    } else if (strcmp(command, "no-modal") == 0) {
-        Settle();
-        Write("no-modal %d\n", FindModal() ? 0 : 1);
-    } else if (strcmp(command, "wait-gone") == 0) {
-        DWORD timeout = static_cast<DWORD>(number()) * 1000;
-        DWORD start = GetTickCount();
-        while (IsWindow(g_sheet) && GetTickCount() - start < timeout) Sleep(50);
-        Write("gone %d\n", IsWindow(g_sheet) ? 0 : 1);
-    } else if (strcmp(command, "list-count") == 0) {
-        Write("list-count %d\n", static_cast<int>(SendMessageW(Control(kListId), LVM_GETITEMCOUNT, 0, 0)));
-    } else if (strcmp(command, "list-state") == 0) {
-        int row = number();
-        LRESULT state = SendMessageW(Control(kListId), LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
-        Write("list-state %d %d\n", row, static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12));
-    } else if (strcmp(command, "list-set") == 0) {
-        int row = number();
-        ListSet(row, number());
-    } else if (strcmp(command, "list-text") == 0) {
-        int row = number();
-        ListText(row, number());
-    } else if (strcmp(command, "list-info") == 0) {
-        ListInfo();
-    } else if (strcmp(command, "rect") == 0) {
-        RECT rect = {};
-        GetWindowRect(g_sheet, &rect);
-        Write("rect %ld %ld %ld %ld\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
-              static_cast<long>(rect.right), static_cast<long>(rect.bottom));
-    } else if (strcmp(command, "foreground") == 0) {
-        GetClassNameW(GetForegroundWindow(), text, 256);
-        Write("foreground ");
-        WriteText(text);
-        Write("\n");
-    } else if (strcmp(command, "sleep") == 0) {
-        Sleep(static_cast<DWORD>(number()));
-    } else {
-        Fail("unknown command");
     }
+    Fail("control not reached with tab");
+}
+
+void DoFirstLine(Arguments& a) {
+    int id = a.Number();
+    Write("first-line %d %d\n", id, FirstVisibleLine(id));
+}
+
+void DoWaitFirstLine(Arguments& a) {
+    int id = a.Number();
+    char* comparison = a.Word();
+    int wanted = a.Number();
+    DWORD timeout = a.Milliseconds();
+    auto reached = [&](int line) {
+        return strcmp(comparison, "eq") == 0   ? line == wanted
+               : strcmp(comparison, "gt") == 0 ? line > wanted
+               : strcmp(comparison, "lt") == 0 ? line < wanted
+                                               : (Fail("unknown comparison"), false);
+    };
+    int line = WaitFor([&] { return FirstVisibleLine(id); }, reached, timeout, "first line not reached");
+    Write("first-line %d %d\n", id, line);
+}
+
+void DoSysClose(Arguments&) { SendInThread(g_sheet, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void DoMsgBox(Arguments& a) {
+    int answer = a.Number();
+    AnswerBox(WaitForBox(), answer);
+}
+
+void DoMsgBoxKey(Arguments& a) {
+    char* key = a.Word();
+    HWND box = WaitForBox();
+    DescribeBox(box);
+    PressKey(key, box);
+    WaitBoxClosed(box);
+}
+
+void DoStartupMsgBox(Arguments& a) {
+    int answer = a.Number();
+    HWND box = nullptr;
+    DWORD start = GetTickCount();
+    while (!box && GetTickCount() - start < 60000) {
+        box = FindWindowW(L"#32770", kSheetTitle);
+        if (box && (!IsWindowVisible(box) || !GetDlgItem(box, kMessageBoxText) || GetDlgItem(box, kNextButton)))
+            box = nullptr;
+        if (!box) Sleep(50);
+    }
+    if (!box) Fail("no message box at start");
+    GetWindowThreadProcessId(box, &g_setupProcess);
+    AnswerBox(box, answer);
+}
+
+void DoNoModal(Arguments&) {
+    Settle();
+    Write("no-modal %d\n", FindModal() ? 0 : 1);
+}
+
+void DoWaitGone(Arguments& a) {
+    DWORD timeout = a.Milliseconds();
+    DWORD start = GetTickCount();
+    while (IsWindow(g_sheet) && GetTickCount() - start < timeout) Sleep(50);
+    Write("gone %d\n", IsWindow(g_sheet) ? 0 : 1);
+}
+
+void DoListCount(Arguments&) {
+    Write("list-count %d\n", static_cast<int>(SendMessageW(Control(IDC_ASSOC_LIST), LVM_GETITEMCOUNT, 0, 0)));
+}
+
+void DoListState(Arguments& a) {
+    int row = a.Number();
+    LRESULT state = SendMessageW(Control(IDC_ASSOC_LIST), LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
+    Write("list-state %d %d\n", row, static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12));
+}
+
+void DoListSet(Arguments& a) {
+    int row = a.Number();
+    ListSet(row, a.Number());
+}
+
+void DoListText(Arguments& a) {
+    int row = a.Number();
+    ListText(row, a.Number());
+}
+
+void DoListInfo(Arguments&) { ListInfo(); }
+
+void DoRect(Arguments&) {
+    RECT rect = {};
+    GetWindowRect(g_sheet, &rect);
+    Write("rect %ld %ld %ld %ld\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
+          static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+}
+
+void DoForeground(Arguments&) {
+    wchar_t text[256] = {};
+    GetClassNameW(GetForegroundWindow(), text, 256);
+    WriteLine("foreground ", text);
+}
+
+void DoSleep(Arguments& a) { Sleep(static_cast<DWORD>(a.Number())); }
+
+// Every command: its name, what runs it, its arguments (one word each; a
+// word in brackets may be left out) and what it does ("->": the line it
+// writes). "ID" is a control id of the shown page, or of the sheet when the
+// page has none.
+struct Command {
+    const char* name;
+    void (*run)(Arguments&);
+    const char* arguments;
+    const char* help;
+};
+const Command kCommands[] = {
+    {"wait-sheet", DoWaitSheet, "SECONDS", "wait for the sheet (a dialog with its title and a Next button)"},
+    {"startup-msgbox", DoStartupMsgBox, "ID",
+     "before the sheet shows: wait for a message box with the wizard's caption, answer it like msgbox"},
+    {"page", DoPage, "", "-> page INDEX"},
+    {"title", DoTitle, "", "-> title TEXT"},
+    {"text", DoText, "ID", "-> text ID TEXT"},
+    {"checked", DoChecked, "ID", "-> checked ID STATE"},
+    {"enabled", DoEnabled, "ID", "-> enabled ID 0|1"},
+    {"visible", DoVisible, "ID", "-> visible ID 0|1"},
+    {"settext", DoSetText, "ID [TEXT]", "set a control's text (the rest of the line)"},
+    {"press", DoPress, "next|back|cancel",
+     "click a sheet button; -> pressed NAME 1, or 0 when the button is disabled"},
+    {"click", DoClick, "ID", "click a button of the page"},
+    {"escape", DoEscape, "", "the Escape key in the sheet"},
+    {"key", DoKey, "[MOD+]KEY",
+     "a key typed on the keyboard, through the system's input to the focused window of the foreground "
+     "sheet; KEY is tab, enter, escape, space, up, down, pgup, pgdn, home, end, delete, backspace or a "
+     "letter or digit; MOD is ctrl, shift or alt"},
+    {"mouse", DoMouse, "ID", "a left click with the mouse (system input) in the middle of a control"},
+    {"focus-to", DoFocusTo, "ID", "move the focus to a control, as the dialog manager does (WM_NEXTDLGCTL)"},
+    {"focus", DoFocus, "", "-> focus ID  (of the setup's focused window; 0: none)"},
+    {"wait-focus", DoWaitFocus, "ID SECONDS", "wait until that control has the focus"},
+    {"tab-to", DoTabTo, "ID MAX",
+     "press Tab (waiting for the focus to move each time) until that control has the focus, at most MAX "
+     "times; -> tab-order ID ID ...  (the controls that got the focus, in order)"},
+    {"first-line", DoFirstLine, "ID", "-> first-line ID N  (EM_GETFIRSTVISIBLELINE)"},
+    {"wait-first-line", DoWaitFirstLine, "ID eq|gt|lt N SECONDS",
+     "wait until the first visible line compares so; -> first-line ID N"},
+    {"sysclose", DoSysClose, "", "the close command of the title bar"},
+    {"msgbox", DoMsgBox, "ID",
+     "wait for a message box, answer with button ID; -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)"},
+    {"msgbox-key", DoMsgBoxKey, "KEY",
+     "wait for a message box, answer it with a key typed into it (as \"key\"); -> msgbox as above"},
+    {"wait-checked", DoWaitChecked, "ID STATE SECONDS", "wait until a button's check state is STATE"},
+    {"access-keys", DoAccessKeys, "",
+     "-> access-key ID COUNT LETTER, one line for each visible control of the page and of the sheet whose "
+     "text marks a letter (\"&x\"; \"&&\" is a plain \"&\"; statics with SS_NOPREFIX and controls that "
+     "take typed characters mark none); COUNT is how many letters the text marks, LETTER the first one "
+     "in upper case"},
+    {"default", DoDefault, "",
+     "-> default ID STYLED...  (the sheet's default id, DM_GETDEFID, 0 when none; then the ids of the "
+     "sheet's buttons drawn as the default button)"},
+    {"no-modal", DoNoModal, "", "-> no-modal 1 when no message box is open"},
+    {"wait-gone", DoWaitGone, "SECONDS", "-> gone 1 when the sheet has closed in time"},
+    {"wait-page", DoWaitPage, "INDEX SECONDS", "wait until the page is shown"},
+    {"list-count", DoListCount, "", "-> list-count N  (the associations list of the page)"},
+    {"list-state", DoListState, "ROW", "-> list-state ROW STATEIMAGE"},
+    {"list-set", DoListSet, "ROW 1|2", "set a row's state image (1 unchecked, 2 checked)"},
+    {"list-text", DoListText, "ROW COLUMN", "-> list-text ROW COLUMN TEXT"},
+    {"list-info", DoListInfo, "", "-> list-info BK TEXT EXSTYLE WIDTH COL0 COL1 DPI"},
+    {"rect", DoRect, "", "-> rect LEFT TOP RIGHT BOTTOM  (the sheet)"},
+    {"foreground", DoForeground, "", "-> foreground CLASS (of the foreground window)"},
+    {"sleep", DoSleep, "MS", "wait that many milliseconds"},
+};
+
+// How many words a command's argument list requires: all but those in
+// brackets.
+int RequiredWords(const char* arguments) {
+    int count = 0;
+    for (const char* p = arguments; *p;) {
+        p += strspn(p, " ");
+        size_t length = strcspn(p, " ");
+        if (length && !(p[0] == '[' && p[length - 1] == ']')) ++count;
+        p += length;
+    }
+    return count;
+}
+
+// Runs one line of the script; blank lines and lines that begin with "#"
+// do nothing.
+void RunCommand(char* line) {
+    char* rest = line;
+    char* name = strtok_r(line, Arguments::kSeparators, &rest);
+    if (!name || name[0] == '#') return;
+    for (const Command& command : kCommands) {
+        if (strcmp(command.name, name) != 0) continue;
+        Arguments arguments(rest);
+        if (arguments.Count() < RequiredWords(command.arguments)) Fail("missing argument");
+        command.run(arguments);
+        return;
+    }
+    Fail("unknown command");
+}
+
+void PrintUsage() {
+    printf("wizard_driver.exe SCRIPT OUTPUT\n\nCommands, one per line of SCRIPT:\n");
+    for (const Command& command : kCommands)
+        printf("  %s %s\n      %s\n", command.name, command.arguments, command.help);
 }
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3) {
+        PrintUsage();
+        return 2;
+    }
     FILE* script = _wfopen(argv[1], L"rb");
     g_out = _wfopen(argv[2], L"wb");
     if (!script || !g_out) return 2;

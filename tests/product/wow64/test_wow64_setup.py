@@ -11,6 +11,7 @@ import zipfile
 import wow64
 import harness
 from format_rows import EXTENSIONS
+from product_texts import INVALID_TARGET, log_bytes
 from test_payload_install import files_below, parse_ini, unicode_settings
 from test_uninstall import files_of
 from test_shortcuts import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
@@ -28,7 +29,7 @@ UNINSTALL = r"Microsoft\Windows\CurrentVersion\Uninstall\Glimmora"
 CLASSES = r"HKEY_LOCAL_MACHINE\Software\Classes"
 ALWAYS_POINTED = {"jpg", "png", "tif"}
 
-STRING_5 = "Ungültiges Zielverzeichnis!".encode("latin-1")
+STRING_5 = log_bytes(INVALID_TARGET)
 
 
 def in_folder(text):

@@ -12,9 +12,8 @@ import harness
 import wizard
 from test_payload_install import wait_for_window_title
 from test_wow64_planted_libraries import DOWNLOADS, loaded, plant
-from wizard import IDYES
+from product_texts import IDC_TARGET_FOLDER, IDYES, SHEET_TITLE
 
-STRING_3 = "Installation beenden?"
 SCREENSHOT = "wizard-first-page.png"
 
 
@@ -40,11 +39,11 @@ class Wow64Wizard(wow64.Wow64Test):
         started = time.time()
         w = wizard.Wizard(p, cwd=folder)
         self.addCleanup(w.kill)
-        self.assertTrue(wait_for_window_title(wizard.TITLE, wow64.TIMEOUT_32), "no wizard window")
+        self.assertTrue(wait_for_window_title(SHEET_TITLE, wow64.TIMEOUT_32), "no wizard window")
         shown = time.time() - started
-        state = w.query("title", "page", "text 1000")
-        self.assertEqual({"title": wizard.TITLE, "page": "0", "text 1000": "C:\\Program Files (x86)\\Glimmora"},
-                         state)
+        state = w.query("title", "page", f"text {IDC_TARGET_FOLDER}")
+        self.assertEqual({"title": SHEET_TITLE, "page": "0",
+                          f"text {IDC_TARGET_FOLDER}": "C:\\Program Files (x86)\\Glimmora"}, state)
         subprocess.run(["/usr/bin/import", "-window", "root", os.path.join(p.root, SCREENSHOT)],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -52,8 +51,8 @@ class Wow64Wizard(wow64.Wow64Test):
             w.run("press cancel")
         except wizard.DriverError:
             pass  # the press is on its way; the question comes later
-        answer = retried(lambda: w.query("msgbox %d" % IDYES), 600)
-        self.assertEqual(wizard.msgbox(wizard.TITLE, STRING_3, wizard.IDNO), answer["msgbox 0"])
+        answer = retried(lambda: w.query(f"msgbox {IDYES}"), 600)
+        self.assertEqual(wizard.LEAVE_BOX, answer["msgbox 0"])
         # Under emulation a process that is slow to end after its last thread
         # has ended gets SIGKILL from the wineserver: its exit code is lost.
         self.assertIn(w.wait(timeout=wow64.TIMEOUT_32), (0, -9) if wow64.EMULATED else (0,))
