@@ -261,7 +261,7 @@ TEST_F(SettingsFileTest, TheRedirectedFolderIsTheOneTheSettingsGoTo) {
 
         std::wstring settingsIni = Write(target_, c.iniFolder.c_str());
         EXPECT_EQ(c.folder.empty() ? programIni_ : c.folder + kSettingsFileName, settingsIni);
-        if (!c.folder.empty()) EXPECT_TRUE(IsDirectory(c.folder));
+        EXPECT_EQ(!c.folder.empty(), IsDirectory(c.folder));
     }
     GuardedBuffer<260> none(L"stale");
     EXPECT_FALSE(RedirectedSettingsFolder(nullptr, none.text));
