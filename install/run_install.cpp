@@ -9,10 +9,10 @@
 #include "common/path_text.h"
 #include "install/component_version.h"
 #include "install/install_log.h"
-#include "install/path_helpers.h"
 #include "install/run_lock.h"
 #include "install/settings_file.h"
 #include "install/settings_leftovers.h"
+#include "install/settings_utf16.h"
 #include "install/target_folder.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
@@ -24,20 +24,17 @@ namespace {
 constexpr size_t kWorkFolderChars = kDoublePathChars;
 constexpr size_t kMessageChars = 1024;
 
-// The folder that a settings redirection names, as the settings file's
-// writer makes it (variables expanded, blanks trimmed, final backslash);
-// false when there is none.
-bool ExpectedSettingsFolder(const wchar_t* iniFolder, wchar_t* folder) {
-    folder[0] = L'\0';
-    if (!iniFolder || !iniFolder[0]) return false;
-    if (wcschr(iniFolder, L'%')) {
-        if (!ExpandPercentVariables(iniFolder, folder)) return false;
-    } else if (FAILED(StringCchCopyW(folder, kPathChars, iniFolder))) {
-        return false;
-    }
-    TrimSpaces(folder);
-    AppendBackslash(folder);
-    return folder[0] != L'\0';
+// The refusal of a target folder: string 5 and the reason, as a message box
+// shows them, or, with the folder, as a line of the install log.
+void ComposeRefusal(int reasonId, const wchar_t* folder, wchar_t* text, size_t textChars) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(reasonId, reason, kMessageChars);
+    if (folder)
+        StringCchPrintfW(text, textChars, L"%s: %s\n%s", message, folder, reason);
+    else
+        StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
 }
 
 // Adds the settings folder that the run made to the installation's folder
@@ -70,11 +67,7 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
 }
 
 void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
-    wchar_t message[kMessageChars] = {};
-    wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
-    LoadResourceString(reasonId, reason, kMessageChars);
-    StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
+    ComposeRefusal(reasonId, nullptr, text, textChars);
 }
 
 void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId) {
@@ -84,12 +77,8 @@ void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, i
         MessageBoxW(GetActiveWindow(), text, request->Caption, MB_ICONERROR);
         return;
     }
-    wchar_t message[kMessageChars] = {};
-    wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
-    LoadResourceString(reasonId, reason, kMessageChars);
     wchar_t line[2 * kMessageChars + kWorkFolderChars] = {};
-    StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s\n%s", message, folder, reason);
+    ComposeRefusal(reasonId, folder, line, ARRAYSIZE(line));
     AppendInstallLog(line);
 }
 
@@ -163,7 +152,7 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     // 6. The viewer's settings: redirection, language, toolbar skin. A
     //    settings folder that this run makes goes on record too.
     wchar_t settingsFolder[kPathChars] = {};
-    bool settingsFolderExisted = !ExpectedSettingsFolder(request->IniFolder, settingsFolder) ||
+    bool settingsFolderExisted = !RedirectedSettingsFolder(request->IniFolder, settingsFolder) ||
                                  IsExistingFolder(settingsFolder);
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);

@@ -6,32 +6,23 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include <optional>
+
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
 #include "install/path_helpers.h"
-#include "install/settings_file.h"
+#include "install/settings_utf16.h"
+#include "product/product.h"
 
 namespace {
-// The byte-order mark and the 78-byte header line with an empty line after it.
-const wchar_t kUnicodeHeader[] = L"\xFEFF; UNICODE FILE - edit with care ;-)\r\n\r\n";
-static_assert((ARRAYSIZE(kUnicodeHeader) - 1) * sizeof(wchar_t) == 2 + 78, "header of 78 bytes");
-constexpr size_t kPieceBytes = 2047;
-constexpr size_t kPieceUnits = 2048;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 // The longest list of section names or section text read back whole.
 constexpr DWORD kMaxListChars = 16 * 1024 * 1024;
 // Room for a written value read back, to see that it is not longer.
 constexpr DWORD kValueChars = kDoublePathChars;
 const wchar_t kMissing[] = L"\x01";
-
-// Appends count UTF-16 units to out as little-endian bytes, and counts them
-// in *bytes.
-bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes) {
-    *bytes += count * sizeof(wchar_t);
-    return fwrite(units, sizeof(wchar_t), count, out) == count;
-}
 
 // Copies the rest of source into a new file at target, byte for byte. True
 // when all of it reached the disk; otherwise the target is removed.
@@ -66,32 +57,22 @@ void ForgetProfile(const wchar_t* path) {
 // by an empty line, read whole: the buffer grows until the list fits.
 class ProfileList {
 public:
-    ProfileList() = default;
-    ~ProfileList() { Free(); }
-    ProfileList(const ProfileList&) = delete;
-    ProfileList& operator=(const ProfileList&) = delete;
-
     // read(buffer, chars) is the profile function; it gives chars - 2 when
     // the list was cut.
     template <typename Read>
     bool Fill(Read read) {
         for (DWORD chars = 4096; chars <= kMaxListChars; chars *= 4) {
-            Free();
-            m_text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, chars * sizeof(wchar_t)));
-            if (!m_text) return false;
-            if (read(m_text, chars) < chars - 2) return true;
+            m_text.emplace(chars * sizeof(wchar_t), HEAP_ZERO_MEMORY);  // the smaller one goes first
+            if (!m_text->get()) return false;
+            if (read(m_text->as<wchar_t>(), chars) < chars - 2) return true;
         }
         return false;
     }
-    const wchar_t* first() const { return m_text; }
+    const wchar_t* first() const { return m_text->as<wchar_t>(); }
     static const wchar_t* Next(const wchar_t* line) { return line + wcslen(line) + 1; }
 
 private:
-    void Free() {
-        if (m_text) HeapFree(GetProcessHeap(), 0, m_text);
-        m_text = nullptr;
-    }
-    wchar_t* m_text = nullptr;
+    std::optional<HeapBlock> m_text;
 };
 
 // Whether a value read back is the one written: the profile functions drop
@@ -117,54 +98,6 @@ bool ReadSection(ProfileList* list, const wchar_t* section, const wchar_t* file)
 }
 }  // namespace
 
-bool WriteSettingsInUtf16(FILE* source, const wchar_t* target, int* pieces, bool* created) {
-    *pieces = 0;
-    ScopedFile out(_wfopen(target, L"wb"));
-    if (created) *created = out.get() != nullptr;
-    if (!out.get()) return false;
-
-    ULONGLONG bytes = 0;
-    bool written = WriteUnits(out.get(), kUnicodeHeader, ARRAYSIZE(kUnicodeHeader) - 1, &bytes);
-
-    // One line, or a piece of kPieceBytes of a longer one, at a time.
-    char piece[kPieceBytes];
-    wchar_t units[kPieceUnits];
-    while (written && source) {
-        size_t length = 0;
-        int c = 0;
-        while (length < kPieceBytes && (c = getc(source)) != EOF) {
-            piece[length++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        if (length == 0) break;
-        int count = MultiByteToWideChar(CP_ACP, 0, piece, static_cast<int>(length), units, kPieceUnits - 1);
-        written = count > 0 && WriteUnits(out.get(), units, static_cast<size_t>(count), &bytes);
-        ++*pieces;
-    }
-    written = !(source && ferror(source)) && written;
-    written = out.Close() && written && HasFileSize(target, bytes);
-    if (!written) _wremove(target);
-    return written;
-}
-
-bool HoldsInAnsiCodePage(const wchar_t* text) {
-    int wideLength = static_cast<int>(wcslen(text));
-    if (wideLength == 0) return true;
-    // A code page without best-fit control (UTF-8 as the ANSI code page)
-    // refuses the flag: the text then counts as not held.
-    BOOL usedDefault = FALSE;
-    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, wideLength, nullptr, 0, nullptr, &usedDefault);
-    if (bytes <= 0 || usedDefault) return false;
-    HeapBlock narrow(static_cast<size_t>(bytes));
-    HeapBlock back(static_cast<size_t>(wideLength) * sizeof(wchar_t));
-    if (!narrow.get() || !back.get()) return false;
-    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, wideLength, narrow.as<char>(), bytes, nullptr,
-                            &usedDefault) != bytes || usedDefault)
-        return false;
-    return MultiByteToWideChar(CP_ACP, 0, narrow.as<char>(), bytes, back.as<wchar_t>(), wideLength) == wideLength &&
-           wmemcmp(back.as<wchar_t>(), text, static_cast<size_t>(wideLength)) == 0;
-}
-
 bool SettingsCopy::Begin(const wchar_t* path, bool wide) {
     Discard();
     if (FAILED(StringCchCopyW(m_file, kPathChars, path))) return false;
@@ -184,12 +117,9 @@ bool SettingsCopy::Begin(const wchar_t* path, bool wide) {
         _wremove(m_copy);
         made = !wide || WriteSettingsInUtf16(nullptr, m_copy, &pieces);
     } else {
-        unsigned char mark[2] = {};
-        bool unicode = fread(mark, 1, 2, source.get()) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
-        rewind(source.get());
         int pieces = 0;
-        made = (wide && !unicode) ? WriteSettingsInUtf16(source.get(), m_copy, &pieces)
-                                  : CopyBytes(source.get(), m_copy);
+        made = (wide && !StartsWithUtf16Mark(source.get())) ? WriteSettingsInUtf16(source.get(), m_copy, &pieces)
+                                                            : CopyBytes(source.get(), m_copy);
     }
     m_begun = made;
     m_intact = made;

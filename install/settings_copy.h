@@ -2,21 +2,7 @@
 // file itself is only ever replaced whole, by a copy that took every change,
 // so that a run ended at any moment leaves it as it was or complete.
 #pragma once
-#include <stdio.h>
-
 #include "common/path_text.h"
-
-// Writes the UTF-16LE form of the ANSI settings text in source (the
-// byte-order mark, the header line, then every line converted from the ANSI
-// code page, line ends unchanged) into a new file at target; a null source
-// gives the header alone. *pieces counts the pieces converted; *created
-// (may be null) says whether the target could be created. True when all of
-// it reached the disk; otherwise the target is removed.
-bool WriteSettingsInUtf16(FILE* source, const wchar_t* target, int* pieces, bool* created = nullptr);
-
-// Whether the ANSI code page holds text exactly, so that an ANSI settings
-// file reads it back unchanged.
-bool HoldsInAnsiCodePage(const wchar_t* text);
 
 // One settings file changed through the profile functions on a copy in the
 // same folder. Begin, entries, Commit; an uncommitted copy is removed when

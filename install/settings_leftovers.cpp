@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/path_text.h"
 #include "install/settings_file.h"
+#include "product/product.h"
 
 namespace {
 // Room for the settings of an installation that an earlier setup made with a

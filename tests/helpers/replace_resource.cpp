@@ -2,11 +2,13 @@
 //   replace_resource.exe <program> <type name> <numeric id> <data file>
 // Every language of that resource gets the new bytes. Exit codes: 0 replaced,
 // 1 usage, 2 data unreadable, 3 update failed, 4 no such resource.
-#include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
+
+#include "read_whole_file.h"
 
 static BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) {
     reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
@@ -15,13 +17,8 @@ static BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, L
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 5) return 1;
-    FILE* in = _wfopen(argv[4], L"rb");
-    if (!in) return 2;
-    std::vector<char> data;
-    char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), in)) > 0) data.insert(data.end(), chunk, chunk + got);
-    fclose(in);
+    std::string data;
+    if (!ReadWholeFile(argv[4], &data)) return 2;
 
     WORD id = static_cast<WORD>(_wtoi(argv[3]));
     std::vector<WORD> languages;

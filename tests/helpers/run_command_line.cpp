@@ -7,21 +7,16 @@
 //
 // Codes of its own: 250 bad arguments, 251 the file cannot be read, 252 the
 // program cannot be started.
-#include <stdio.h>
 #include <windows.h>
 
 #include <string>
-#include <vector>
+
+#include "read_whole_file.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2 || argc > 3) return 250;
-    FILE* file = _wfopen(argv[1], L"rb");
-    if (!file) return 251;
-    std::vector<char> bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    fclose(file);
+    std::string bytes;
+    if (!ReadWholeFile(argv[1], &bytes)) return 251;
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
     if (bytes.empty()) return 251;
     int chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), (int)bytes.size(), nullptr, 0);

@@ -7,106 +7,11 @@
 #include "file_bytes.h"
 #include "guarded_buffer.h"
 #include "install/settings_file.h"
+#include "install/toolbar_skin.h"
+#include "scoped_variable.h"
 #include "temp_folder.h"
 
 namespace {
-std::string Utf16(const std::wstring& text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-}
-
-const std::string kUnicodeStart =
-    std::string("\xff\xfe") + Utf16(L"; UNICODE FILE - edit with care ;-)\r\n\r\n");
-
-// An environment variable set for the scope of a test, then removed.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name) {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(m_name, nullptr); }
-
-private:
-    const wchar_t* m_name;
-};
-
-TEST(SkinForScreen, BoundsOfHeightAndDpi) {
-    const struct {
-        int height, dpi;
-        const wchar_t* skin;
-        const wchar_t* size;
-    } cases[] = {
-        {1040, 96, L"Cobalt_24.png", L"24"},
-        {768, 96, L"Cobalt_24.png", L"24"},
-        {767, 96, L"Basalt_16.png", L"16"},
-        {1200, 96, L"Cobalt_24.png", L"24"},
-        {1201, 96, L"gnome-colors-wise_32.png", L"32"},
-        {1599, 96, L"gnome-colors-wise_32.png", L"32"},
-        {1600, 96, L"gnome-colors-human_48.png", L"48"},
-        {1040, 120, L"Cobalt_24.png", L"24"},             // 125 %
-        {700, 120, L"Basalt_16.png", L"16"},
-        {1040, 144, L"gnome-colors-wise_32.png", L"32"},  // 150 %
-        {700, 144, L"gnome-colors-wise_32.png", L"32"},
-        {1599, 144, L"gnome-colors-wise_32.png", L"32"},
-        {1600, 144, L"gnome-colors-human_48.png", L"48"},
-        {1040, 163, L"gnome-colors-wise_32.png", L"32"},  // 169 %
-        {1040, 164, L"gnome-colors-human_48.png", L"48"}, // 170 %
-        {700, 168, L"gnome-colors-human_48.png", L"48"},  // 175 %
-        {1040, 143, L"Cobalt_24.png", L"24"},             // 148 %
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.height) + " pixels at " + std::to_string(c.dpi) + " DPI");
-        ToolbarSkin skin = SkinForScreen(c.height, c.dpi);
-        EXPECT_STREQ(c.skin, skin.Skin);
-        EXPECT_STREQ(c.size, skin.Size);
-    }
-}
-
-TEST(ExpandPercentVariables, ReferencesAreReplacedOrDisappear) {
-    ScopedVariable alpha(L"GM_TEST_ALPHA", L"C:\\Alpha");
-    ScopedVariable empty(L"GM_TEST_EMPTY", L"");
-    SetEnvironmentVariableW(L"GM_TEST_UNDEFINED", nullptr);
-    const struct {
-        const wchar_t* text;
-        const wchar_t* expanded;
-    } cases[] = {
-        {L"%GM_TEST_ALPHA%\\Glimmora", L"C:\\Alpha\\Glimmora"},
-        {L"x%GM_TEST_ALPHA%%GM_TEST_ALPHA%y", L"xC:\\AlphaC:\\Alphay"},
-        {L"%GM_TEST_UNDEFINED%\\Glimmora", L"\\Glimmora"},
-        {L"%GM_TEST_EMPTY%\\Glimmora", L"\\Glimmora"},
-        {L"a%%b", L"ab"},
-        {L"%%", L""},
-        {L"D:\\%GM_TEST_ALPHA", L"D:\\C:\\Alpha"},  // no closing "%": the name runs to the end
-        {L"D:\\%", L"D:\\"},
-        {L"no references", L"no references"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));
-        GuardedBuffer<260> out(L"stale");
-        EXPECT_EQ(1, ExpandPercentVariables(c.text, out.text));
-        EXPECT_STREQ(c.expanded, out.text);
-        EXPECT_TRUE(out.GuardsIntact());
-    }
-}
-
-TEST(ExpandPercentVariables, WhatDoesNotFitIsRefusedNotCut) {
-    ScopedVariable five(L"GM_TEST_FIVE", L"12345");
-    ScopedVariable huge(L"GM_TEST_HUGE", L"C:\\" + std::wstring(300, L'h'));
-    std::wstring fits = std::wstring(254, L'p') + L"%GM_TEST_FIVE%";  // 259 characters
-    std::wstring tooLong = std::wstring(255, L'p') + L"%GM_TEST_FIVE%";
-    std::wstring longName = L"%" + std::wstring(260, L'N') + L"%";
-    std::wstring longText(260, L'q');
-
-    GuardedBuffer<260> out;
-    EXPECT_EQ(1, ExpandPercentVariables(fits.c_str(), out.text));
-    EXPECT_EQ(std::wstring(254, L'p') + L"12345", out.text);
-    for (const std::wstring& text : {tooLong, std::wstring(L"%GM_TEST_HUGE%"), longName, longText}) {
-        GuardedBuffer<260> refused(L"stale");
-        EXPECT_EQ(0, ExpandPercentVariables(text.c_str(), refused.text));
-        EXPECT_STREQ(L"", refused.text);
-        EXPECT_TRUE(refused.GuardsIntact());
-    }
-}
-
 class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -307,6 +212,62 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeChangedStayAsTheyWere) {
     EXPECT_FALSE(Exists(copy));
 }
 
+// A settings file larger than a first read of its section list and of its
+// sections: every line of it is compared whole before the file is replaced.
+TEST_F(SettingsFileTest, LongSectionsAndManySectionsAreKeptWhole) {
+    std::string recent = "[Recent]\r\n";
+    for (int i = 0; i < 3000; ++i)
+        recent += "File" + std::to_string(i) + "=C:\\Bilder\\Urlaub\\Bild " + std::to_string(i) + ".jpg\r\n";
+    std::string folders;
+    for (int i = 0; i < 800; ++i) folders += "[Folder" + std::to_string(i) + "]\r\nView=" + std::to_string(i % 3) + "\r\n";
+    ASSERT_GT(recent.size(), 65536u);
+    ASSERT_GT(folders.size(), 8192u);
+    ASSERT_TRUE(WriteBytes(programIni_, recent + folders));
+
+    EXPECT_EQ(programIni_, Write(target_, nullptr));
+    std::string after = ReadBytes(programIni_);
+    EXPECT_NE(std::string::npos, after.find(recent));
+    EXPECT_NE(std::string::npos, after.find(folders));
+    EXPECT_EQ(L"DEUTSCH.DLL", Entry(programIni_, L"Language", L"DLL"));
+    EXPECT_EQ(ChooseToolbarSkin().Skin, Entry(programIni_, L"Toolbar", L"Skin"));
+    EXPECT_FALSE(Exists(target_ + kSettingsTempFileName));
+}
+
+// The run puts on record the folder that the settings went to, as it names
+// it before they are written: both come from the same text.
+TEST_F(SettingsFileTest, TheRedirectedFolderIsTheOneTheSettingsGoTo) {
+    ScopedVariable data(L"GM_TEST_DATA", root_.path() + L"Daten");
+    ScopedVariable empty(L"GM_TEST_EMPTY", L"");
+    ScopedVariable longer(L"GM_TEST_LONG", L"C:\\" + std::wstring(240, L'd'));
+    const std::wstring plain = root_.path() + L"Einfach";
+    const struct {
+        std::wstring iniFolder;
+        std::wstring folder;  // "" for none: the settings stay beside the program
+    } cases[] = {
+        {L"%GM_TEST_DATA%\\Glimmora", root_.path() + L"Daten\\Glimmora\\"},
+        {L"  " + plain + L"  ", plain + L"\\"},
+        {plain + L"\\Mit Schluss\\", plain + L"\\Mit Schluss\\"},
+        {L"", L""},
+        {L"%GM_TEST_EMPTY%  ", L""},
+        {L"%GM_TEST_LONG%\\Glimmora", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.iniFolder.begin(), c.iniFolder.end()));
+        GuardedBuffer<260> folder(L"stale");
+        EXPECT_EQ(!c.folder.empty(), RedirectedSettingsFolder(c.iniFolder.c_str(), folder.text));
+        EXPECT_EQ(c.folder, folder.text);
+        EXPECT_TRUE(folder.GuardsIntact());
+        EXPECT_FALSE(!c.folder.empty() && IsDirectory(c.folder)) << "nothing is created";
+
+        std::wstring settingsIni = Write(target_, c.iniFolder.c_str());
+        EXPECT_EQ(c.folder.empty() ? programIni_ : c.folder + kSettingsFileName, settingsIni);
+        EXPECT_EQ(!c.folder.empty(), IsDirectory(c.folder));
+    }
+    GuardedBuffer<260> none(L"stale");
+    EXPECT_FALSE(RedirectedSettingsFolder(nullptr, none.text));
+    EXPECT_STREQ(L"", none.text);
+}
+
 // The redirection as the uninstaller and the leftovers cleanup read it back.
 TEST_F(SettingsFileTest, TheRedirectionIsReadBackExpandedOrNotAtAll) {
     ScopedVariable data(L"GM_TEST_DATA", L"D:\\Daten");
@@ -338,80 +299,5 @@ TEST_F(SettingsFileTest, TheRedirectionIsReadBackExpandedOrNotAtAll) {
         EXPECT_EQ(c.folder, folder.text);
         EXPECT_TRUE(folder.GuardsIntact());
     }
-}
-
-class ConvertTest : public testing::Test {
-protected:
-    void SetUp() override { path_ = root_.path() + kSettingsFileName; }
-    std::wstring TempPath() const { return root_.path() + L"glimmora32.ini_temp"; }
-
-    TempFolder root_;
-    std::wstring path_;
-};
-
-TEST_F(ConvertTest, HeaderAndLinesInUtf16) {
-    ASSERT_TRUE(WriteBytes(path_, "[Language]\r\nDLL=DEUTSCH.DLL\r\nlast line without end"));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    std::string bytes = ReadBytes(path_);
-    ASSERT_EQ(80u, kUnicodeStart.size());
-    EXPECT_EQ(kUnicodeStart + Utf16(L"[Language]\r\nDLL=DEUTSCH.DLL\r\nlast line without end"), bytes);
-    EXPECT_FALSE(Exists(TempPath()));
-}
-
-TEST_F(ConvertTest, UmlautsComeFromTheAnsiCodePage) {
-    ASSERT_EQ(1252u, GetACP()) << "the expectations below are code page 1252";
-    ASSERT_TRUE(WriteBytes(path_, "Ordner=C:\\Bilder \xe4\xf6\xfc \xc4\xd6\xdc \xdf \x80\r\n"));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    EXPECT_EQ(kUnicodeStart + Utf16(L"Ordner=C:\\Bilder \u00e4\u00f6\u00fc \u00c4\u00d6\u00dc \u00df \u20ac\r\n"),
-              ReadBytes(path_));
-}
-
-TEST_F(ConvertTest, LinesLongerThanOnePieceAndNullBytesAreKept) {
-    std::string longLine = "Recent=" + std::string(5000, 'x') + "\r\n";
-    std::string withNull("a=1\0b\r\n", 7);
-    ASSERT_TRUE(WriteBytes(path_, longLine + withNull + "end\r\n"));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    std::wstring expected = L"Recent=" + std::wstring(5000, L'x') + L"\r\n" + std::wstring(L"a=1\0b\r\n", 7) +
-                            L"end\r\n";
-    EXPECT_EQ(kUnicodeStart + Utf16(expected), ReadBytes(path_));
-}
-
-TEST_F(ConvertTest, UnicodeFileIsLeftByteForByte) {
-    std::string unicode = kUnicodeStart + Utf16(L"[Language]\r\nLang=Deutsch\r\n");
-    ASSERT_TRUE(WriteBytes(path_, unicode));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    EXPECT_EQ(unicode, ReadBytes(path_));
-    std::string bare = "\xff\xfe";
-    ASSERT_TRUE(WriteBytes(path_, bare));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    EXPECT_EQ(bare, ReadBytes(path_));
-    EXPECT_FALSE(Exists(TempPath()));
-}
-
-TEST_F(ConvertTest, NothingToConvert) {
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));  // missing
-    EXPECT_FALSE(Exists(path_));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(L""));
-    ASSERT_TRUE(WriteBytes(path_, ""));
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
-    EXPECT_EQ("", ReadBytes(path_));
-    EXPECT_FALSE(Exists(TempPath()));
-}
-
-TEST_F(ConvertTest, BareFileNameResolvesAgainstTheCurrentDirectory) {
-    ASSERT_TRUE(WriteBytes(path_, "a=b\r\n"));
-    SetCurrentDirectoryW(root_.path().c_str());
-    EXPECT_EQ(1, ConvertSettingsFileToUnicode(kSettingsFileName));
-    EXPECT_EQ(kUnicodeStart + Utf16(L"a=b\r\n"), ReadBytes(path_));
-}
-
-TEST_F(ConvertTest, FailedReplacementKeepsTheAnsiFile) {
-    ASSERT_TRUE(WriteBytes(path_, "a=b\r\n"));
-    SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY);
-    int result = ConvertSettingsFileToUnicode(path_.c_str());
-    SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(0, result);
-    EXPECT_EQ("a=b\r\n", ReadBytes(path_));
-    EXPECT_EQ(kUnicodeStart + Utf16(L"a=b\r\n"), ReadBytes(TempPath()));
 }
 }  // namespace

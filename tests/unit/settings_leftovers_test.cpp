@@ -6,6 +6,7 @@
 
 #include "file_bytes.h"
 #include "install/settings_leftovers.h"
+#include "scoped_variable.h"
 #include "temp_folder.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEST(SettingsLeftovers, TheConversionFileGoesHereAndWhereTheSettingsAreRedirecte
     const std::wstring elsewhere = root.path() + L"elsewhere\\";
     CreateDirectoryW(program.c_str(), nullptr);
     CreateDirectoryW(elsewhere.c_str(), nullptr);
-    SetEnvironmentVariableW(L"GM_SETTINGS_TEST", root.path().c_str());
+    ScopedVariable variable(L"GM_SETTINGS_TEST", root.path());
     ASSERT_TRUE(WriteBytes(program + L"glimmora32.ini", "[Others]\r\nINI_Folder= %GM_SETTINGS_TEST%elsewhere \r\n"));
     ASSERT_TRUE(WriteBytes(program + L"glimmora32.ini_temp", "half a conversion"));
     ASSERT_TRUE(WriteBytes(elsewhere + L"glimmora32.ini_temp", "half a conversion"));
@@ -34,6 +35,5 @@ TEST(SettingsLeftovers, TheConversionFileGoesHereAndWhereTheSettingsAreRedirecte
     ASSERT_TRUE(CreateDirectoryW((elsewhere + L"glimmora32.ini_temp").c_str(), nullptr));
     EXPECT_FALSE(RemoveSettingsLeftovers(program.c_str()));
     EXPECT_TRUE(IsDirectory(elsewhere + L"glimmora32.ini_temp"));
-    SetEnvironmentVariableW(L"GM_SETTINGS_TEST", nullptr);
 }
 }  // namespace
