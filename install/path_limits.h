@@ -10,7 +10,7 @@
 #include "app/product.h"
 #include "install/path_helpers.h"
 #include "install/settings_file.h"
-#include "payload/extract_payload.h"
+#include "payload/staging_names.h"
 #include "shell/bounded_format.h"
 #include "shell/registry_names.h"
 

@@ -24,7 +24,6 @@ endfunction()
 # registry and shortcut names.
 add_executable(payload_uninstaller WIN32
   uninstall/uninstall_main.cpp
-  uninstall/installed_files.cpp
   uninstall/own_paths.cpp
   uninstall/protected_folders.cpp
   uninstall/registry_tree.cpp

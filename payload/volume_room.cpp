@@ -1,10 +1,15 @@
 #include "payload/volume_room.h"
 
-#include "payload/extract_payload.h"
+#include "install/path_helpers.h"
+
+namespace {
+// The root of a folder's volume, terminator included.
+constexpr DWORD kRootChars = 2 * kPathChars;
+}  // namespace
 
 bool QueryVolumeRoom(const wchar_t* folder, VolumeRoom* room) {
-    wchar_t root[kTempPathChars];
-    if (!GetVolumePathNameW(folder, root, kTempPathChars)) return false;
+    wchar_t root[kRootChars];
+    if (!GetVolumePathNameW(folder, root, kRootChars)) return false;
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return false;
     ULARGE_INTEGER available;

@@ -4,9 +4,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "install/interrupted_run.h"
 #include "install/path_limits.h"
-#include "install/settings_leftovers.h"
-#include "payload/extract_payload.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "uninstall/installed_files.h"
@@ -47,10 +46,7 @@ bool ReadFolderRecords(const wchar_t* folder, FolderRecord* record) {
 }
 
 void RemoveSetupLeftovers(const wchar_t* folder) {
+    RecoverInterruptedRun(folder);
     wchar_t path[kUninstallPathChars];
-    for (int i = 0; i < kInstalledMemberCount; ++i)
-        if (FileMemberPath(folder, kInstalledMembers[i], path)) ResolveStagedLeftovers(path);
     if (StagedRecordIn(folder, path)) DeleteFileW(path);
-    RemoveSettingsLeftovers(folder);
-    RemoveTempCopies(kPayloadTempFileName);
 }

@@ -1,0 +1,12 @@
+#include "install/interrupted_run.h"
+
+#include "install/settings_leftovers.h"
+#include "payload/archive_temp_copy.h"
+#include "payload/leftovers.h"
+#include "uninstall/installed_files.h"
+
+void RecoverInterruptedRun(const wchar_t* folder) {
+    ResolveMemberLeftovers(folder, kInstalledMembers, kInstalledMemberCount);
+    RemoveSettingsLeftovers(folder);
+    RemoveTempCopies(kPayloadTempFileName);
+}
