@@ -6,13 +6,13 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "app/product.h"
+#include "common/load_string.h"
+#include "common/path_text.h"
 #include "install/install_log.h"
 #include "install/install_request.h"
-#include "install/load_string.h"
-#include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "install/target_folder.h"
+#include "product/product.h"
 #include "res/resource_ids.h"
 #include "shell/format_table.h"
 
@@ -185,7 +185,7 @@ int RunSilentInstall() {
         // A log named on the command line also says what was installed where.
         wchar_t done[kPathChars] = {};
         LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);
-        wchar_t entry[2 * kPathChars + 64] = {};
+        wchar_t entry[kDoublePathChars + 64] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s %d.%d (%s-bit), %s", done, kProductName,
                          kVersionMajor, kVersionMinor, kBitnessText, installed);
         AppendInstallLog(entry);

@@ -2,10 +2,11 @@
 #pragma once
 #include <stddef.h>
 
+#include "common/path_text.h"
 #include "install/install_request.h"
 #include "shell/format_table.h"
 
-constexpr size_t kCommandLineCopyChars = 520;
+constexpr size_t kCommandLineCopyChars = kDoublePathChars;
 constexpr size_t kOptionValueChars = 260;
 
 // Builds the request from defaults and the options of the process command
@@ -16,7 +17,7 @@ int RunSilentInstall();
 // The buffers that a silent request points into, and what the command line
 // says beyond the request.
 struct SilentRequestBuffers {
-    wchar_t targetFolder[520];
+    wchar_t targetFolder[kDoublePathChars];
     wchar_t iniFolder[260];
     AssocSelection associations;
     // The string id of the reason why "/folder=" is refused before anything

@@ -3,15 +3,8 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
-
-bool BuildSystemLibraryPath(const wchar_t* fileName, wchar_t* out, size_t outChars) {
-    wchar_t system[kPathChars] = {};
-    UINT len = GetSystemDirectoryW(system, kPathChars);
-    if (len == 0 || len >= kPathChars) return false;
-    AppendBackslash(system);
-    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%s%s", system, fileName));
-}
+#include "common/path_text.h"
+#include "common/system_library.h"
 
 void HardenDllSearchPath() {
     wchar_t path[kPathChars] = {};

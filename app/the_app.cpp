@@ -4,11 +4,11 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "app/product.h"
 #include "app/silent_command_line.h"
+#include "common/load_string.h"
 #include "framework/comctl32_loader.h"
 #include "install/install_log.h"
-#include "install/load_string.h"
+#include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_page.h"

@@ -25,7 +25,3 @@ void HardenDllSearchPath();
 // Calls SetThemeAppProperties(3) from UxTheme.dll, loaded by full path from
 // the system directory the first time it is needed.
 void ApplyThemeProperties();
-
-// Full path of a system library: the system directory, a backslash and the
-// file name. Returns false when it does not fit into outChars.
-bool BuildSystemLibraryPath(const wchar_t* fileName, wchar_t* out, size_t outChars);

@@ -5,15 +5,15 @@
 #include <oleacc.h>
 #include <strsafe.h>
 
-#include "app/the_app.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "common/system_library.h"
 #include "controls/hyperlink.h"
-#include "framework/owners.h"
-#include "install/path_helpers.h"
 
 const wchar_t kLinkDefaultAction[] = L"\u00d6ffnen";
 
 namespace {
-constexpr size_t kNameChars = 520;
+constexpr size_t kNameChars = kDoublePathChars;
 // IAccessible's id, spelled out, whichever library a build links.
 const IID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 

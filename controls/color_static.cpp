@@ -3,8 +3,8 @@
 #include <string.h>
 #include <strsafe.h>
 
-#include "controls/high_contrast.h"
 #include "controls/accessible_object.h"
+#include "controls/high_contrast.h"
 
 BEGIN_MESSAGE_MAP(CXColorStatic, CStatic)
     ON_WM_PAINT()

@@ -5,9 +5,9 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
-#include "controls/high_contrast.h"
+#include "common/registry_read.h"
 #include "controls/accessible_object.h"
-#include "install/registry_read.h"
+#include "controls/high_contrast.h"
 
 namespace {
 const wchar_t kHtmKey[] = L".htm";

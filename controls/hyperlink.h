@@ -11,12 +11,13 @@
 #include <stddef.h>
 #include <windows.h>
 
+#include "common/path_text.h"
 #include "framework/font.h"
 #include "framework/static_ctrl.h"
 
 // Buffers of the ".htm" fallback: registry texts and the command line.
 constexpr size_t kRegistryTextChars = 260;
-constexpr size_t kFallbackCommandChars = 520;
+constexpr size_t kFallbackCommandChars = kDoublePathChars;
 
 class CHyperLink : public CStatic {
 public:

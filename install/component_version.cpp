@@ -7,10 +7,11 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "app/product.h"
-#include "app/the_app.h"
-#include "framework/owners.h"
-#include "install/path_helpers.h"
+#include "common/file_io.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "common/system_library.h"
+#include "product/product.h"
 
 namespace {
 const wchar_t kVersionLibrary[] = L"version.dll";
@@ -69,12 +70,8 @@ int VersionTextToNumber(const wchar_t* text) {
 }
 
 int QueryFileSize(const wchar_t* path) {
-    if (!path || !path[0]) return 0;
-    ScopedFile file(_wfopen(path, L"rb"));
-    if (!file.get()) return 0;
-    if (_fseeki64(file.get(), 0, SEEK_END) != 0) return 0;
-    long long size = _ftelli64(file.get());
-    if (size < 0) return 0;
+    unsigned long long size = 0;
+    if (!path || !path[0] || !ReadFileSize(path, &size)) return 0;
     return size > INT_MAX ? INT_MAX : static_cast<int>(size);
 }
 

@@ -3,8 +3,10 @@
 
 #include <stddef.h>
 
+#include "common/path_text.h"
+
 constexpr const wchar_t kInstallLogName[] = L"Glimmora_Install.log";
-constexpr size_t kInstallLogPathChars = 520;
+constexpr size_t kInstallLogPathChars = kDoublePathChars;
 
 // Appends one entry (date - time: message, then a line of 48 hyphens) to
 // "Glimmora_Install.log" in the current directory, or to the file that

@@ -55,27 +55,3 @@ void ComposePathParts(const wchar_t* path, wchar_t* out, size_t outChars, unsign
     if (parts & kPathExtension)
         StringCchCatNW(out, outChars, extStart, static_cast<size_t>(end - extStart));
 }
-
-const wchar_t* LastSeparator(const wchar_t* path) {
-    const wchar_t* last = nullptr;
-    for (const wchar_t* p = path; *p; ++p)
-        if (*p == L'/' || *p == L'\\') last = p;
-    return last;
-}
-
-bool IsExistingFolder(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsExistingFile(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool HasFileSize(const wchar_t* path, unsigned long long bytes) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return ((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == bytes;
-}

@@ -4,10 +4,12 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/file_io.h"
+#include "common/load_string.h"
+#include "common/path_text.h"
 #include "install/component_version.h"
 #include "install/install_log.h"
 #include "install/interrupted_run.h"
-#include "install/load_string.h"
 #include "install/path_helpers.h"
 #include "install/run_lock.h"
 #include "install/settings_file.h"
@@ -19,7 +21,7 @@
 #include "shell/shell_integration.h"
 
 namespace {
-constexpr size_t kWorkFolderChars = 520;
+constexpr size_t kWorkFolderChars = kDoublePathChars;
 constexpr size_t kMessageChars = 1024;
 
 // The folder that a settings redirection names, as the settings file's

@@ -6,8 +6,11 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
-#include "install/replace_file.h"
+#include "common/file_io.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "common/replace_file.h"
+#include "install/path_helpers.h"
 #include "install/settings_file.h"
 
 namespace {
@@ -20,7 +23,7 @@ constexpr size_t kCopyChunkBytes = 64 * 1024;
 // The longest list of section names or section text read back whole.
 constexpr DWORD kMaxListChars = 16 * 1024 * 1024;
 // Room for a written value read back, to see that it is not longer.
-constexpr DWORD kValueChars = 2 * kPathChars;
+constexpr DWORD kValueChars = kDoublePathChars;
 const wchar_t kMissing[] = L"\x01";
 
 // Appends count UTF-16 units to out as little-endian bytes, and counts them

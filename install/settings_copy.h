@@ -4,7 +4,7 @@
 #pragma once
 #include <stdio.h>
 
-#include "install/path_helpers.h"
+#include "common/path_text.h"
 
 // Writes the UTF-16LE form of the ANSI settings text in source (the
 // byte-order mark, the header line, then every line converted from the ANSI

@@ -5,9 +5,10 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "common/replace_file.h"
 #include "install/path_helpers.h"
-#include "install/replace_file.h"
 #include "install/settings_copy.h"
 #include "install/target_folder.h"
 
@@ -99,7 +100,7 @@ int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {
 bool ReadSettingsRedirection(const wchar_t* programIni, wchar_t* folder) {
     folder[0] = L'\0';
     // Room for a value longer than any folder, to see that it does not fit.
-    constexpr DWORD kValueChars = 2 * kPathChars;
+    constexpr DWORD kValueChars = kDoublePathChars;
     wchar_t value[kValueChars] = {};
     DWORD length = GetPrivateProfileStringW(kOthersSection, kIniFolderKey, L"", value, kValueChars, programIni);
     if (length == 0 || length >= kValueChars - 1 || !ExpandPercentVariables(value, folder)) return false;

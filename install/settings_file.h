@@ -3,10 +3,7 @@
 #pragma once
 #include <stddef.h>
 
-constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
-// The temporary file of the conversion and of every change, beside the
-// settings file.
-constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
+#include "product/product.h"
 
 // Writes the settings-folder redirection, the language and, when no skin is
 // set yet, the toolbar skin. settingsIni (kPathChars) gets the path of the

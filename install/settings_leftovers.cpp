@@ -3,13 +3,14 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
+#include "common/file_io.h"
+#include "common/path_text.h"
 #include "install/settings_file.h"
 
 namespace {
 // Room for the settings of an installation that an earlier setup made with a
 // longer folder limit.
-constexpr size_t kLongPathChars = 2 * kPathChars;
+constexpr size_t kLongPathChars = kDoublePathChars;
 
 bool RemoveTempFileIn(const wchar_t* folder) {
     wchar_t path[kLongPathChars];

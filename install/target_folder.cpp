@@ -6,18 +6,20 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "app/product.h"
-#include "install/current_directory.h"
+#include "common/current_directory.h"
+#include "common/file_io.h"
+#include "common/path_text.h"
+#include "common/registry_read.h"
 #include "install/path_helpers.h"
-#include "install/path_limits.h"
-#include "install/registry_read.h"
+#include "product/path_limits.h"
+#include "product/product.h"
 #include "res/resource_ids.h"
 
 namespace {
 const wchar_t kOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kFixedDefaultFolder[] = L"C:\\Glimmora\\";
-constexpr size_t kResolveChars = 2 * kPathChars;
+constexpr size_t kResolveChars = kDoublePathChars;
 
 // The folder text as EnsureFolder's rebuild leaves it, made without creating
 // anything: blanks trimmed at both ends and at the end of every level, runs

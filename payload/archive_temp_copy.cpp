@@ -3,8 +3,7 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
-#include "payload/extract_payload.h"
+#include "common/file_io.h"
 
 namespace {
 // Unique names tried for the temporary file when its own name is taken.

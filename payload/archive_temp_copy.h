@@ -11,7 +11,9 @@
 #include <stddef.h>
 #include <windows.h>
 
-constexpr size_t kTempPathChars = 520;  // temporary file path, terminator included
+#include "common/path_text.h"
+
+constexpr size_t kTempPathChars = kDoublePathChars;  // temporary file path, terminator included
 
 // The name under which the install procedure copies the archive out of the
 // resources into the temporary folder.

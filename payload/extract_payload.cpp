@@ -7,10 +7,11 @@
 
 #include <minizip/unzip.h>
 
-#include "framework/owners.h"
+#include "common/current_directory.h"
+#include "common/file_io.h"
+#include "common/owners.h"
+#include "common/path_text.h"
 #include "framework/win_app.h"
-#include "install/current_directory.h"
-#include "install/path_helpers.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/folder_record.h"
 #include "payload/member_files.h"
@@ -22,8 +23,6 @@
 namespace {
 constexpr size_t kMemberNameBytes = 520;    // a member's name as stored
 constexpr size_t kCopyBufferBytes = 32768;  // taken from the heap per member
-// The target folder, which the walk asks for the room on its volume.
-constexpr size_t kTargetPathChars = 2 * kPathChars;
 
 const char kIconsPluginMark[] = "icons.dll";
 // An archive without ZIP64 records holds at most this many members.
@@ -178,10 +177,6 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
 
 }  // namespace
 
-bool WriteAll(HANDLE file, const void* data, DWORD count) {
-    DWORD written = 0;
-    return WriteFile(file, data, count, &written, nullptr) && written == count;
-}
 
 namespace {
 // The member walk over an open archive, relative to the current directory:
@@ -194,10 +189,10 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, 
     if (global.number_entry == 0) return 0;
 
     // The current directory is the target folder.
-    wchar_t target[kTargetPathChars] = {};
-    DWORD targetLength = GetCurrentDirectoryW(kTargetPathChars, target);
+    wchar_t target[kDoublePathChars] = {};
+    DWORD targetLength = GetCurrentDirectoryW(kDoublePathChars, target);
     VolumeRoom room = {};
-    bool roomKnown = targetLength > 0 && targetLength < kTargetPathChars && QueryVolumeRoom(target, &room);
+    bool roomKnown = targetLength > 0 && targetLength < kDoublePathChars && QueryVolumeRoom(target, &room);
 
     MemberPlan plan;
     FolderRecord additions;

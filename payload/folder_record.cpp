@@ -4,13 +4,13 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
-#include "install/path_helpers.h"
-#include "install/path_limits.h"
-#include "install/replace_file.h"
-#include "payload/extract_payload.h"
+#include "common/file_io.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "common/replace_file.h"
 #include "payload/member_files.h"
 #include "payload/staging_names.h"
+#include "product/path_limits.h"
 
 static_assert(path_limits::Length(kFolderRecordFileName) + path_limits::Length(kStagedSuffix) <=
                   kLongestNameBelowFolder,
@@ -79,7 +79,7 @@ bool FolderRecord::Read(const wchar_t* path) {
 }
 
 bool FolderRecord::Write(const wchar_t* path) const {
-    wchar_t staged[kPathChars * 2];
+    wchar_t staged[kDoublePathChars];
     if (!StagedRecordPath(path, staged, ARRAYSIZE(staged))) return false;
     {
         ScopedHandle file(CreateFileW(staged, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -4,7 +4,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
+#include "common/file_io.h"
+#include "common/path_text.h"
 #include "payload/member_files.h"
 
 bool LeftoverFolders::MayHold(const wchar_t* finalPath) {

@@ -5,11 +5,11 @@
 #pragma once
 #include <stddef.h>
 
-#include "install/path_helpers.h"
+#include "common/path_text.h"
 #include "payload/staging_names.h"
 
 // Absolute member paths of the uninstaller, relative ones of the setup.
-constexpr size_t kLeftoverPathChars = 2 * kPathChars + kStagedNameChars;
+constexpr size_t kLeftoverPathChars = kDoublePathChars + kStagedNameChars;
 
 // For the member file at finalPath: a set-aside file goes back to the final
 // name when that is missing, and is removed otherwise; a staged file is

@@ -5,7 +5,7 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
+#include "common/owners.h"
 #include "payload/staged_members.h"
 #include "payload/staging_names.h"
 

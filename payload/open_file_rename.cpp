@@ -4,7 +4,7 @@
 #include <wchar.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
+#include "common/owners.h"
 
 namespace {
 // The native call and its structures, as every Windows NT has them.

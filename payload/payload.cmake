@@ -24,6 +24,7 @@ endfunction()
 # registry and shortcut names.
 add_executable(payload_uninstaller WIN32
   uninstall/uninstall_main.cpp
+  uninstall/installed_files.cpp
   uninstall/own_paths.cpp
   uninstall/protected_folders.cpp
   uninstall/registry_tree.cpp
@@ -34,7 +35,7 @@ add_executable(payload_uninstaller WIN32
   uninstall/uninstall.rc)
 set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
 set_source_files_properties(uninstall/uninstall.rc PROPERTIES OBJECT_DEPENDS
-  "${CMAKE_SOURCE_DIR}/res/version_info.inc;${CMAKE_SOURCE_DIR}/app/product_version.h;${CMAKE_BINARY_DIR}/generated/uninstall.manifest")
+  "${CMAKE_SOURCE_DIR}/res/version_info.inc;${CMAKE_SOURCE_DIR}/product/product_version.h;${CMAKE_BINARY_DIR}/generated/uninstall.manifest")
 # A release's members beyond the setup's own list, for the uninstaller's
 # list (uninstall/installed_files.h): tools/build-release writes them into
 # the release tree before it builds the uninstaller; no other build has any.

@@ -3,8 +3,8 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "install/path_helpers.h"
-#include "install/replace_file.h"
+#include "common/file_io.h"
+#include "common/replace_file.h"
 #include "payload/open_file_rename.h"
 #include "payload/staging_names.h"
 

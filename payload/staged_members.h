@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <windows.h>
 
-#include "framework/owners.h"
+#include "common/owners.h"
 
 class StagedMembers {
 public:

@@ -7,6 +7,8 @@
 #pragma once
 #include <stddef.h>
 
+#include "product/path_limits.h"
+
 constexpr size_t kMemberNameChars = 324;  // a member's name in wide characters, terminator included
 
 // Suffix of the staged file of a member while the archive is being checked.
@@ -16,6 +18,8 @@ constexpr const wchar_t kStagedSuffix[] = L".gm_part";
 // longest path a run creates.
 constexpr const wchar_t kSetAsideSuffix[] = L".gm_old";
 static_assert(sizeof(kSetAsideSuffix) <= sizeof(kStagedSuffix), "the staged name is the longest");
+static_assert(sizeof(kStagedSuffix) / sizeof(wchar_t) - 1 == kLongestWorkSuffixChars,
+              "the target folder's limit counts the longest suffix of a run");
 // A member's name with either suffix, terminator included.
 constexpr size_t kStagedNameChars = kMemberNameChars + sizeof(kStagedSuffix) / sizeof(wchar_t) - 1;
 

@@ -1,15 +1,10 @@
 #include "payload/volume_room.h"
 
-#include "install/path_helpers.h"
-
-namespace {
-// The root of a folder's volume, terminator included.
-constexpr DWORD kRootChars = 2 * kPathChars;
-}  // namespace
+#include "common/path_text.h"
 
 bool QueryVolumeRoom(const wchar_t* folder, VolumeRoom* room) {
-    wchar_t root[kRootChars];
-    if (!GetVolumePathNameW(folder, root, kRootChars)) return false;
+    wchar_t root[kDoublePathChars];
+    if (!GetVolumePathNameW(folder, root, kDoublePathChars)) return false;
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return false;
     ULARGE_INTEGER available;

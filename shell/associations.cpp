@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/product.h"
-#include "install/path_helpers.h"
-#include "shell/bounded_format.h"
-#include "shell/registry_names.h"
+#include "common/bounded_format.h"
+#include "common/path_text.h"
+#include "product/product.h"
+#include "product/registry_names.h"
 #include "shell/registry_write.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <stddef.h>
 
+#include "common/windows_version.h"
 #include "shell/format_table.h"
-#include "shell/windows_version.h"
 
 // The ProgID of a suffix ("Glimmora.jpg") and its display name
 // ("Glimmora JPG File"). False (and an empty out) when the text does not fit.

@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 
-#include "shell/owners.h"
+#include "common/owners.h"
 
 // Sets the default value of subKey under root to text (REG_SZ); creates the
 // key and every missing parent.

@@ -3,15 +3,15 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "app/product.h"
+#include "common/bounded_format.h"
+#include "common/owners.h"
+#include "common/windows_version.h"
 #include "install/path_helpers.h"
+#include "product/product.h"
+#include "product/registry_names.h"
 #include "shell/app_registration.h"
 #include "shell/associations.h"
-#include "shell/bounded_format.h"
-#include "shell/owners.h"
-#include "shell/registry_names.h"
 #include "shell/shortcuts.h"
-#include "shell/windows_version.h"
 
 int RunShellIntegration(int confirmed, int associate, const wchar_t* targetFolder,
                         int startMenuGroup, int desktopShortcut, int thumbnailsShortcut,

@@ -5,13 +5,13 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "app/product.h"
+#include "common/bounded_format.h"
+#include "common/owners.h"
+#include "common/windows_version.h"
 #include "install/path_helpers.h"
 #include "install/target_folder.h"
-#include "shell/bounded_format.h"
-#include "shell/owners.h"
-#include "shell/registry_names.h"
-#include "shell/windows_version.h"
+#include "product/product.h"
+#include "product/registry_names.h"
 
 namespace {
 // Saves one link at linkPath; COM lives only for this call. Null texts are

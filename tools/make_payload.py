@@ -36,51 +36,23 @@ FOLDER = "folder"
 ARCHIVE_NAME = "payload.zip"     # resource "ZIP" 1974
 NOTES_NAME = "whats_new.txt"     # resource "TXT" 217
 
-# The members in archive order: (name, source). Sources: a built program
+# The members in archive order: (name, source), from the product's member
+# list, which the uninstaller compiles in as well. Sources: a built program
 # ("viewer", "uninstaller", "slideshow", "icons", "plugin"), a text of the
 # content folder ("text:<path>", written in code page 1252 with CR LF), a
 # toolbar image or its description ("png:<size>", "skin:<size>"), or a help
 # file ("help:<name>").
-MEMBERS = [
-    ("Languages/", FOLDER),
-    ("Languages/Deutsch.dll", "plugin"),
-    ("Plugins/", FOLDER),
-    ("Plugins/Video.dll", "plugin"),
-    ("Plugins/Icons.dll", "icons"),
-    ("Plugins/Slideshow.exe", "slideshow"),
-    ("Plugins/Effects.dll", "plugin"),
-    ("gm_about.txt", "text:gm_about.txt"),
-    ("gm_changes.txt", "text:gm_changes.txt"),
-    ("gm_languages.txt", "text:gm_languages.txt"),
-    ("gm_options.txt", "text:gm_options.txt"),
-    ("gm_plugins.txt", "text:gm_plugins.txt"),
-    ("gm_uninstall.exe", "uninstaller"),
-    ("Help/", FOLDER),
-    ("Html/", FOLDER),
-    ("Html/slideshow.html", "text:Html/slideshow.html"),
-    ("Html/thumbnails.html", "text:Html/thumbnails.html"),
-    ("Html/frame.html", "text:Html/frame.html"),
-    ("glimmora32.chm", "help:glimmora32"),
-    ("Toolbars/", FOLDER),
-    ("Plugins/Paint.dll", "plugin"),
-    ("Toolbars/Basalt_16.png", "png:16"),
-    ("Toolbars/Basalt_16.txt", "skin:16"),
-    ("Toolbars/Cobalt_24.png", "png:24"),
-    ("Toolbars/Cobalt_24.txt", "skin:24"),
-    ("Plugins/RegionCapture.dll", "plugin"),
-    ("Languages/PX_Deutsch.lng", "text:Languages/PX_Deutsch.lng"),
-    ("Help/glimmora32_deutsch.chm", "help:glimmora32_deutsch"),
-    ("Plugins/Tools.dll", "plugin"),
-    ("Toolbars/gnome-colors-human_48.png", "png:48"),
-    ("Toolbars/gnome-colors-human_48.txt", "skin:48"),
-    ("Toolbars/gnome-colors-wise_32.png", "png:32"),
-    ("Toolbars/gnome-colors-wise_32.txt", "skin:32"),
-    ("glimmora32.exe", "viewer"),
-    ("Plugins/Jpg_transform.dll", "plugin"),
-    ("Plugins/Metadata.dll", "plugin"),
-    ("Html/copy_files.txt", "text:Html/copy_files.txt"),
-    ("#readme_zip_users.txt", "text:#readme_zip_users.txt"),
-]
+MEMBER_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "product", "payload_members.inc")
+
+
+def read_member_list(path=MEMBER_LIST):
+    """The (name, source) pairs of the product's member list, in its order."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return re.findall(r'^PAYLOAD_MEMBER\("([^"]*)", "([^"]*)"\)$', text, re.M)
+
+
+MEMBERS = read_member_list()
 assert len(MEMBERS) == 38
 
 TOOLBAR_BUTTONS = [

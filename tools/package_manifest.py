@@ -4,8 +4,8 @@ YAML files (version, installer, default locale) for the final file, after
 signing.
 
 What a deployment tool needs is taken from where the setup itself has it:
-version, publisher and product name from app/product_version.h, the
-uninstall entry's key name and display name from shell/registry_names.h,
+version, publisher and product name from product/product_version.h, the
+uninstall entry's key name and display name from product/registry_names.h,
 the exit codes from the string ids of the errors (res/resource_ids.h; a
 silent run ends with the id of the error it reported), the architecture
 from the program's own header and the SHA-256 from its bytes.

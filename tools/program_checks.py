@@ -104,7 +104,7 @@ def icons_plugin_check(name, data):
 
 
 def product_definitions():
-    """{name: value} of the #defines of app/product_version.h (numbers as
+    """{name: value} of the #defines of product/product_version.h (numbers as
     int, texts without their quotes)."""
     with open(PRODUCT_VERSION_HEADER, encoding="utf-8") as f:
         text = f.read()
@@ -140,6 +140,6 @@ def viewer_version_check(name, data):
         return ["%s has no readable version resource; the setup registers version %s" % (name, expected)], None
     major, minor, dotted = version
     if "%d.%d" % (major, minor) != expected:
-        return ["%s is version %s, but the setup registers version %s (app/product_version.h)"
+        return ["%s is version %s, but the setup registers version %s (product/product_version.h)"
                 % (name, dotted, expected)], "%s: version %s" % (name, dotted)
     return [], "%s: version %s" % (name, dotted)

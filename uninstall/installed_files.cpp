@@ -4,49 +4,14 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_limits.h"
+#include "product/path_limits.h"
 
+#define PAYLOAD_MEMBER(name, source) L"" name,
 constexpr const wchar_t* const kInstalledMembers[] = {
-    L"Languages/",
-    L"Languages/Deutsch.dll",
-    L"Plugins/",
-    L"Plugins/Video.dll",
-    L"Plugins/Icons.dll",
-    L"Plugins/Slideshow.exe",
-    L"Plugins/Effects.dll",
-    L"gm_about.txt",
-    L"gm_changes.txt",
-    L"gm_languages.txt",
-    L"gm_options.txt",
-    L"gm_plugins.txt",
-    L"gm_uninstall.exe",
-    L"Help/",
-    L"Html/",
-    L"Html/slideshow.html",
-    L"Html/thumbnails.html",
-    L"Html/frame.html",
-    L"glimmora32.chm",
-    L"Toolbars/",
-    L"Plugins/Paint.dll",
-    L"Toolbars/Basalt_16.png",
-    L"Toolbars/Basalt_16.txt",
-    L"Toolbars/Cobalt_24.png",
-    L"Toolbars/Cobalt_24.txt",
-    L"Plugins/RegionCapture.dll",
-    L"Languages/PX_Deutsch.lng",
-    L"Help/glimmora32_deutsch.chm",
-    L"Plugins/Tools.dll",
-    L"Toolbars/gnome-colors-human_48.png",
-    L"Toolbars/gnome-colors-human_48.txt",
-    L"Toolbars/gnome-colors-wise_32.png",
-    L"Toolbars/gnome-colors-wise_32.txt",
-    L"glimmora32.exe",
-    L"Plugins/Jpg_transform.dll",
-    L"Plugins/Metadata.dll",
-    L"Html/copy_files.txt",
-    L"#readme_zip_users.txt",
+#include "product/payload_members.inc"
 #include "installed_extras.inc"
 };
+#undef PAYLOAD_MEMBER
 const int kInstalledMemberCount = static_cast<int>(ARRAYSIZE(kInstalledMembers));
 
 namespace {

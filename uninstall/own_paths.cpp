@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
-#include "install/path_limits.h"
+#include "common/path_text.h"
+#include "product/path_limits.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/protected_folders.h"
 

@@ -8,8 +8,8 @@
 #include <shlobj.h>
 #include <strsafe.h>
 
-#include "framework/owners.h"
-#include "install/path_limits.h"
+#include "common/owners.h"
+#include "product/path_limits.h"
 
 namespace {
 // The folders the system names through the old folder ids (every version).

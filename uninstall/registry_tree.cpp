@@ -3,7 +3,7 @@
 #include <string.h>
 #include <strsafe.h>
 
-#include "shell/owners.h"
+#include "common/owners.h"
 
 namespace {
 constexpr DWORD kKeyNameChars = 256;  // the longest key name Windows allows, and a terminator

@@ -5,9 +5,9 @@
 #include <strsafe.h>
 
 #include "install/path_helpers.h"
-#include "install/path_limits.h"
 #include "install/settings_file.h"
 #include "payload/folder_record.h"
+#include "product/path_limits.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/protected_folders.h"
 

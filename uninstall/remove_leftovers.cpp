@@ -5,9 +5,9 @@
 #include <strsafe.h>
 
 #include "install/interrupted_run.h"
-#include "install/path_limits.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
+#include "product/path_limits.h"
 #include "uninstall/installed_files.h"
 
 namespace {

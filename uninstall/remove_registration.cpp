@@ -7,11 +7,11 @@
 #include <shlobj.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "product/path_limits.h"
+#include "product/registry_names.h"
 #include "shell/format_table.h"
-#include "shell/owners.h"
-#include "shell/registry_names.h"
-#include "install/path_limits.h"
 #include "uninstall/own_paths.h"
 #include "uninstall/protected_folders.h"
 #include "uninstall/registry_tree.h"

@@ -6,11 +6,11 @@
 #include <shobjidl.h>
 #include <strsafe.h>
 
-#include "app/product.h"
-#include "install/path_helpers.h"
-#include "install/path_limits.h"
-#include "shell/owners.h"
-#include "shell/registry_names.h"
+#include "common/owners.h"
+#include "common/path_text.h"
+#include "product/path_limits.h"
+#include "product/product.h"
+#include "product/registry_names.h"
 #include "shell/shortcuts.h"
 #include "uninstall/own_paths.h"
 

@@ -19,11 +19,12 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "app/product.h"
+#include "common/file_io.h"
 #include "install/path_helpers.h"
-#include "install/path_limits.h"
 #include "install/run_lock.h"
 #include "payload/folder_record.h"
+#include "product/path_limits.h"
+#include "product/product.h"
 #include "uninstall/remove_files.h"
 #include "uninstall/remove_leftovers.h"
 #include "uninstall/remove_registration.h"

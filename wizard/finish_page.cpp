@@ -1,8 +1,8 @@
 // The finish page (position 4): what the sheet does when the user leaves.
-#include "install/load_string.h"
+#include "common/load_string.h"
+#include "common/windows_version.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
-#include "shell/windows_version.h"
 #include "wizard/uninstall_hint.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"

@@ -5,8 +5,8 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
+#include "common/load_string.h"
 #include "install/install_request.h"
-#include "install/load_string.h"
 #include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "res/dialog_ids.h"

@@ -1,7 +1,7 @@
 #include "wizard/uninstall_hint.h"
 
+#include "common/windows_version.h"
 #include "res/resource_ids.h"
-#include "shell/windows_version.h"
 
 namespace {
 constexpr DWORD kFirstSettingsAppsMajor = 10;

@@ -8,12 +8,13 @@
 #include <shlobj.h>
 #include <strsafe.h>
 
-#include "app/product.h"
+#include "common/load_string.h"
+#include "common/path_text.h"
 #include "framework/win_app.h"
-#include "install/load_string.h"
 #include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "install/target_folder.h"
+#include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_page.h"
@@ -26,7 +27,7 @@ const wchar_t kBackText[] = L"< &Zur\u00fcck";
 const wchar_t kNextText[] = L"&Weiter >";
 const wchar_t kProductFolder[] = L"Glimmora\\";
 const wchar_t kProductFolderLevel[] = L"\\glimmora\\";
-constexpr size_t kFormattedChars = 520;
+constexpr size_t kFormattedChars = kDoublePathChars;
 constexpr size_t kBrowseTitleChars = 50;
 
 const int kShortcutOptions[] = {IDC_DESKTOP_SHORTCUT, IDC_THUMBNAILS_SHORTCUT, IDC_START_MENU_GROUP};

@@ -1,7 +1,8 @@
 #include "wizard/wiz_property_page.h"
 
-#include "app/product.h"
-#include "install/load_string.h"
+#include "common/load_string.h"
+#include "common/windows_version.h"
+#include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_sheet.h"
@@ -34,12 +35,7 @@ CWizPropertyPage::CWizPropertyPage()
 
 int Checked(HWND page, int id) { return page && IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
 
-BOOL IsVistaOrLater() {
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    if (!GetVersionExW(&version)) return FALSE;
-    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion > 5;
-}
+BOOL IsVistaOrLater() { return ClassifyWindowsVersion().isVistaOrLater ? TRUE : FALSE; }
 
 int CWizPropertyPage::ActivePosition() const { return m_pSheet ? m_pSheet->GetActiveIndex() : -1; }
 

@@ -5,12 +5,12 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
-#include "app/product.h"
-#include "install/load_string.h"
-#include "install/path_helpers.h"
+#include "common/load_string.h"
+#include "common/path_text.h"
+#include "framework/win_app.h"
+#include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
-#include "framework/win_app.h"
 #include "wizard/dpi_scale.h"
 #include "wizard/wiz_property_page.h"
 

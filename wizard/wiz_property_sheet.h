@@ -6,12 +6,12 @@
 #include <stddef.h>
 #include <windows.h>
 
+#include "common/path_text.h"
 #include "controls/color_static.h"
 #include "controls/hyperlink.h"
 #include "controls/notes_view.h"
 #include "framework/font.h"
 #include "framework/property_sheet.h"
-#include "install/path_helpers.h"
 
 class CWizPropertyPage;
 

@@ -1,5 +1,6 @@
 """The uninstaller's list of installed files is the payload archive's member
-list, in the same order: install and uninstall cannot drift apart."""
+list, in the same order: install and uninstall cannot drift apart. Both are
+built from the product's member list, which the uninstaller compiles in."""
 import io
 import os
 import re
@@ -9,7 +10,9 @@ import zipfile
 import pefile
 
 PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
-LIST = os.path.join(os.path.dirname(__file__), "..", "..", "uninstall", "installed_files.cpp")
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
+LIST = os.path.join(SOURCE, "product", "payload_members.inc")
+UNINSTALLER_LIST = os.path.join(SOURCE, "uninstall", "installed_files.cpp")
 
 
 def payload_archive(path):
@@ -26,9 +29,15 @@ def payload_archive(path):
 class UninstallerMembers(unittest.TestCase):
     def test_member_list_matches_the_shipped_archive(self):
         names = zipfile.ZipFile(io.BytesIO(payload_archive(PRODUCT))).namelist()
-        listed = re.findall(r'^\s*L"([^"]*)",$', open(LIST, encoding="utf-8").read(), re.M)
+        listed = re.findall(r'^PAYLOAD_MEMBER\("([^"]*)", "[^"]*"\)$', open(LIST, encoding="utf-8").read(), re.M)
         self.assertEqual(38, len(names))
         self.assertEqual(names, listed)
+        # The uninstaller's table is that list and nothing else of its own.
+        uninstaller = open(UNINSTALLER_LIST, encoding="utf-8").read()
+        table = uninstaller[uninstaller.index("kInstalledMembers[] = {"):]
+        table = table[:table.index("};")]
+        self.assertIn('#include "product/payload_members.inc"', table)
+        self.assertEqual([], re.findall(r'L"[^"]+"', table))
 
 
 if __name__ == "__main__":

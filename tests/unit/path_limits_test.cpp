@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "install/path_limits.h"
+#include "product/path_limits.h"
 #include "install/settings_file.h"
 #include "payload/staging_names.h"
-#include "shell/registry_names.h"
+#include "product/registry_names.h"
 #include "uninstall/installed_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "install/load_string.h"
+#include "common/load_string.h"
 
 namespace {
 TEST(StringTable, TextsComeOutWithTheirUmlautsAndLineBreaks) {

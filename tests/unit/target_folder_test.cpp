@@ -7,10 +7,10 @@
 #include <strsafe.h>
 
 #include "guarded_buffer.h"
-#include "install/path_limits.h"
+#include "product/path_limits.h"
 #include "install/target_folder.h"
 #include "registry_sandbox.h"
-#include "shell/registry_names.h"
+#include "product/registry_names.h"
 #include "temp_folder.h"
 
 namespace {

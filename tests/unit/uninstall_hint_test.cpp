@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "install/load_string.h"
+#include "common/load_string.h"
 #include "reported_version.h"
 #include "res/resource_ids.h"
 #include "wizard/uninstall_hint.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reported_version.h"
-#include "shell/windows_version.h"
+#include "common/windows_version.h"
 
 namespace {
 TEST(WindowsVersion, ClassesOfTheReportedVersions) {

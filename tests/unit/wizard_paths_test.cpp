@@ -4,7 +4,7 @@
 #include <string>
 
 #include "guarded_buffer.h"
-#include "install/path_limits.h"
+#include "product/path_limits.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wiz_property_sheet.h"
 

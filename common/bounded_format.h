@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/path_text.h"
+
 // Formats into out (outChars characters). Returns true when the whole text
 // fits; otherwise out is left empty and the caller skips what needed it.
 template <typename... Args>
@@ -22,4 +24,4 @@ bool FormatFits(wchar_t (&out)[N], const wchar_t* pattern, Args... args) {
 
 // Room for registry texts that hold a path and more (commands, icon values,
 // quoted paths): a path may use its full 259 characters and still fit.
-constexpr size_t kCommandChars = 520;
+constexpr size_t kCommandChars = kDoublePathChars;

@@ -1,4 +1,4 @@
-#include "shell/windows_version.h"
+#include "common/windows_version.h"
 
 // The size field GetVersionExW expects for the wide structure.
 static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW layout");

@@ -1,8 +1,11 @@
-// Single owners of handles and heap blocks: each releases what it holds when
-// it goes out of scope, so that early returns free everything on every path.
+// Single owners of handles, keys, interfaces and heap blocks: each releases
+// what it holds when it goes out of scope, so that early returns free
+// everything on every path.
 #pragma once
 #include <stdio.h>
 #include <windows.h>
+#include <objbase.h>
+#include <shtypes.h>
 
 // A block from the process heap.
 class HeapBlock {
@@ -91,4 +94,86 @@ public:
 
 private:
     HANDLE m_handle;
+};
+
+// An open registry key, closed when the owner goes.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    ~RegistryKey() { Close(); }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    HKEY get() const { return m_key; }
+    HKEY* receive() {
+        Close();
+        return &m_key;
+    }
+    explicit operator bool() const { return m_key != nullptr; }
+
+private:
+    void Close() {
+        if (m_key) RegCloseKey(m_key);
+        m_key = nullptr;
+    }
+    HKEY m_key = nullptr;
+};
+
+// A COM interface pointer, released when the owner goes.
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() { Release(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+
+    T* get() const { return m_pointer; }
+    T* operator->() const { return m_pointer; }
+    void** receive() {
+        Release();
+        return reinterpret_cast<void**>(&m_pointer);
+    }
+    explicit operator bool() const { return m_pointer != nullptr; }
+    void Release() {
+        if (m_pointer) m_pointer->Release();
+        m_pointer = nullptr;
+    }
+
+private:
+    T* m_pointer = nullptr;
+};
+
+// COM initialised on this thread for the owner's lifetime; uninitialised
+// only when the initialisation counted (S_OK or S_FALSE).
+class ComScope {
+public:
+    ComScope() : m_initialised(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ComScope() {
+        if (m_initialised) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool m_initialised;
+};
+
+// An item-id list from the shell, freed with CoTaskMemFree.
+class ItemIdList {
+public:
+    ItemIdList() = default;
+    ~ItemIdList() { CoTaskMemFree(m_list); }
+    ItemIdList(const ItemIdList&) = delete;
+    ItemIdList& operator=(const ItemIdList&) = delete;
+
+    PCIDLIST_ABSOLUTE get() const { return m_list; }
+    PIDLIST_ABSOLUTE* receive() {
+        CoTaskMemFree(m_list);
+        m_list = nullptr;
+        return &m_list;
+    }
+
+private:
+    PIDLIST_ABSOLUTE m_list = nullptr;
 };

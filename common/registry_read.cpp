@@ -1,4 +1,4 @@
-#include "install/registry_read.h"
+#include "common/registry_read.h"
 
 #include <string.h>
 

@@ -1,5 +1,5 @@
 // The product's version, publisher and name, read by the resource scripts
-// (version resources) as well as by the code (app/product.h) and the release
+// (version resources) as well as by the code (product/product.h) and the release
 // build (tools/package_manifest.py): one place for each.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "install/load_string.h"
+#include "common/load_string.h"
 
 #include <windows.h>
 

@@ -7,12 +7,10 @@
 #pragma once
 #include <stddef.h>
 
-#include "app/product.h"
-#include "install/path_helpers.h"
-#include "install/settings_file.h"
-#include "payload/staging_names.h"
-#include "shell/bounded_format.h"
-#include "shell/registry_names.h"
+#include "common/bounded_format.h"
+#include "common/path_text.h"
+#include "product/product.h"
+#include "product/registry_names.h"
 
 namespace path_limits {
 constexpr size_t Length(const wchar_t* text) {
@@ -56,9 +54,9 @@ constexpr size_t kLongestMemberNameChars = 34;
 // The longest member folder with its separator, "Languages/".
 constexpr size_t kLongestMemberFolderChars = 10;
 // While the run works on a member, its file carries a suffix of the run's
-// own; the longest of them counts.
-constexpr size_t kLongestWorkSuffixChars =
-    path_limits::Longer(path_limits::Length(kStagedSuffix), path_limits::Length(kSetAsideSuffix));
+// own, ".gm_part" the longest of them; the payload's staging names are
+// checked against this at their definition.
+constexpr size_t kLongestWorkSuffixChars = 8;
 // The settings conversion writes its temporary file beside the settings.
 constexpr size_t kSettingsTempNameChars = path_limits::Length(kSettingsTempFileName);
 // The targets of the start-menu group's links, "help\glimmora32_deutsch.chm"
@@ -92,6 +90,6 @@ static_assert(kMaxTargetFolderChars + path_limits::Length(kViewerExeName) +
 // room to spare, and one that an earlier setup made with its longer limit
 // (242 characters; Wine let those install) as well.
 constexpr size_t kEarlierMaxTargetFolderChars = 242;
-constexpr size_t kUninstallPathChars = 2 * kPathChars;
+constexpr size_t kUninstallPathChars = kDoublePathChars;
 static_assert(kEarlierMaxTargetFolderChars + kLongestNameBelowFolder < kUninstallPathChars,
               "the uninstaller reaches every file of an earlier installation");

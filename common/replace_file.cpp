@@ -1,4 +1,4 @@
-#include "install/replace_file.h"
+#include "common/replace_file.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Compiled-in facts about the product that this setup installs.
 #pragma once
 
-#include "app/product_version.h"
+#include "product/product_version.h"
 
 constexpr int kVersionMajor = GLIMMORA_VERSION_MAJOR;
 constexpr int kVersionMinor = GLIMMORA_VERSION_MINOR;
@@ -12,3 +12,7 @@ constexpr const wchar_t kUninstallerExeName[] = L"gm_uninstall.exe";
 constexpr const wchar_t kViewerWindowClass[] = L"Glimmora";
 constexpr const wchar_t kSetupTitle[] = L"Glimmora 32-bit Setup";
 constexpr const wchar_t kPublisher[] = L"" GLIMMORA_PUBLISHER;
+// The viewer's settings file, and the temporary file of its conversion and
+// of every change, beside it.
+constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
+constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";

@@ -1,0 +1,8 @@
+// Paths of the system's own libraries, so that one is never loaded from the
+// program's folder or the current directory.
+#pragma once
+#include <stddef.h>
+
+// Full path of a system library: the system directory, a backslash and the
+// file name. Returns false when it does not fit into outChars.
+bool BuildSystemLibraryPath(const wchar_t* fileName, wchar_t* out, size_t outChars);
