@@ -9,14 +9,15 @@
 #include "common/path_text.h"
 #include "install/component_version.h"
 #include "install/install_log.h"
+#include "install/interrupted_run.h"
+#include "install/path_helpers.h"
 #include "install/run_lock.h"
 #include "install/settings_file.h"
-#include "install/settings_leftovers.h"
 #include "install/settings_utf16.h"
 #include "install/target_folder.h"
+#include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
-#include "payload/leftovers.h"
 #include "res/resource_ids.h"
 #include "shell/shell_integration.h"
 
@@ -130,9 +131,10 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     wchar_t iconsPath[kPathChars] = {};
     StringCchPrintfW(iconsPath, kPathChars, L"%sIcons.dll", pluginsFolder);
 
-    // 4. Does an icons plug-in already installed stay in place? One that an
-    //    interrupted run set aside is back before its version is read.
-    ResolveStagedLeftovers(iconsPath);
+    // 4. Does an icons plug-in already installed stay in place? What an
+    //    interrupted run left goes first: a plug-in that it set aside is
+    //    back before its version is read.
+    RecoverInterruptedRun(workFolder);
     int keepIconsPlugin = ShouldKeepIconsPlugin(iconsPath);
 
     // 5. The payload, all members or none; from here on the target folder is
@@ -142,7 +144,6 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     FolderRecord made;
     if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
     if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
-    RemoveSettingsLeftovers(workFolder);
     if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);

@@ -1,7 +1,9 @@
 #include "payload/archive_temp_copy.h"
 
+#include <wchar.h>
+#include <strsafe.h>
+
 #include "common/file_io.h"
-#include "payload/leftovers.h"
 
 namespace {
 // Unique names tried for the temporary file when its own name is taken.
@@ -10,6 +12,23 @@ constexpr unsigned kUniqueTempNames = 100;
 // more than the write (measured under Wine: about 2.5 ms more for the
 // 0.14 MB stand-in archive, 5.5 ms less at 6 MB).
 constexpr DWORD kThreadedCopyBytes = 2u << 20;
+
+// The extension's start in a file name (its last "."), or the name's end.
+const wchar_t* ExtensionOf(const wchar_t* name) {
+    const wchar_t* dot = wcsrchr(name, L'.');
+    return dot ? dot : name + wcslen(name);
+}
+
+// True when name is stem "-" digits extension of tempFileName.
+bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    size_t stem = static_cast<size_t>(extension - tempFileName);
+    if (_wcsnicmp(name, tempFileName, stem) != 0 || name[stem] != L'-') return false;
+    const wchar_t* p = name + stem + 1;
+    const wchar_t* digits = p;
+    while (*p >= L'0' && *p <= L'9') ++p;
+    return p > digits && _wcsicmp(p, extension) == 0;
+}
 
 // The temporary file for the archive: tempFileName in the temporary folder,
 // or a unique name beside it when that one cannot be created (a folder of
@@ -32,6 +51,47 @@ HANDLE CreateTempFile(const wchar_t* tempFileName, wchar_t* path) {
     return file;
 }
 }  // namespace
+
+int BuildTempFilePath(const wchar_t* fileName, wchar_t* out) {
+    out[0] = L'\0';
+    DWORD length = GetTempPathW(kTempPathChars - 1, out);
+    bool fits = length > 0 && length < kTempPathChars - 1;
+    if (fits && out[length - 1] != L'\\') fits = SUCCEEDED(StringCchCatW(out, kTempPathChars, L"\\"));
+    if (fits) fits = SUCCEEDED(StringCchCatW(out, kTempPathChars, fileName));
+    if (!fits) out[0] = L'\0';
+    return fits ? 1 : 0;
+}
+
+bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, size_t outChars) {
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    int stem = static_cast<int>(extension - tempFileName);
+    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%.*s-%u%s", stem, tempFileName, n, extension));
+}
+
+void RemoveTempCopies(const wchar_t* tempFileName) {
+    wchar_t path[kTempPathChars];
+    if (!BuildTempFilePath(tempFileName, path)) return;
+    if (IsExistingFile(path)) DeleteFileW(path);
+
+    const wchar_t* extension = ExtensionOf(tempFileName);
+    int stem = static_cast<int>(extension - tempFileName);
+    wchar_t pattern[kTempPathChars];
+    if (FAILED(StringCchPrintfW(pattern, kTempPathChars, L"%.*s-*%s", stem, tempFileName, extension)) ||
+        !BuildTempFilePath(pattern, path))
+        return;
+    wchar_t* folderEnd = wcsrchr(path, L'\\') + 1;
+
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsUniqueTempName(found.cFileName, tempFileName))
+            continue;
+        *folderEnd = L'\0';
+        if (SUCCEEDED(StringCchCatW(path, kTempPathChars, found.cFileName))) DeleteFileW(path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
 
 ArchiveTempCopy::ArchiveTempCopy(const wchar_t* tempFileName, const void* data, DWORD size)
     : m_data(data), m_size(size) {

@@ -3,10 +3,34 @@
 // the members are staged from the resource, and the run waits for them
 // before anything is put in place, so that a copy that cannot be written
 // still stops the run with nothing replaced.
+//
+// Its name: kPayloadTempFileName in the temporary folder, or "name-n.ext"
+// beside it when that cannot be created; a run ended before the copy was
+// removed leaves it there, for the next run or the uninstaller to remove.
 #pragma once
+#include <stddef.h>
 #include <windows.h>
 
-#include "payload/extract_payload.h"
+#include "common/path_text.h"
+
+constexpr size_t kTempPathChars = kDoublePathChars;  // temporary file path, terminator included
+
+// The name under which the install procedure copies the archive out of the
+// resources into the temporary folder.
+constexpr const wchar_t kPayloadTempFileName[] = L"glimmorag_x32.zip";
+
+// out (kTempPathChars) gets the temporary folder followed by fileName.
+// Returns 0 when the system names no temporary folder or the path does not
+// fit: the file is never written somewhere else.
+int BuildTempFilePath(const wchar_t* fileName, wchar_t* out);
+
+// The n-th unique name for tempFileName ("name.ext" gives "name-n.ext") in
+// out (outChars); false when it does not fit.
+bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, size_t outChars);
+
+// Removes the archive's copies in the temporary folder: tempFileName itself
+// and the unique names made from it (UniqueTempFileName), files only.
+void RemoveTempCopies(const wchar_t* tempFileName);
 
 class ArchiveTempCopy {
 public:

@@ -1,12 +1,11 @@
 #include "payload/extract_payload.h"
 
 #include <direct.h>
-#include <errno.h>
 #include <string.h>
 #include <wchar.h>
 #include <strsafe.h>
 
-#include <minizip/iowin32.h>
+#include <minizip/unzip.h>
 
 #include "common/current_directory.h"
 #include "common/file_io.h"
@@ -15,24 +14,19 @@
 #include "framework/win_app.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/folder_record.h"
-#include "payload/leftovers.h"
+#include "payload/member_files.h"
 #include "payload/memory_archive.h"
-#include "payload/read_cache.h"
 #include "payload/staged_members.h"
+#include "payload/staging_names.h"
 #include "payload/volume_room.h"
 
 namespace {
+constexpr size_t kMemberNameBytes = 520;    // a member's name as stored
+constexpr size_t kCopyBufferBytes = 32768;  // taken from the heap per member
+
 const char kIconsPluginMark[] = "icons.dll";
 // An archive without ZIP64 records holds at most this many members.
 constexpr ZPOS64_T kMaxMembers = 0xFFFF;
-
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
-
-bool IsOnlyDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
-    for (const wchar_t* p = begin; p < end; ++p)
-        if (*p != L'.' && *p != L' ') return false;
-    return true;
-}
 
 bool IsFolderMember(const char* name) {
     size_t length = strlen(name);
@@ -74,21 +68,19 @@ struct MemberPlan {
 };
 
 // Walks the central directory once before anything is staged: every name
-// must be acceptable. Puts back or removes what an interrupted run left
-// beside each file member (held-back ones included), counts what the
-// staging needs, notes in missing (optional) every folder of a member's
-// path that does not exist yet, and leaves the first member current.
+// must be acceptable. Counts what the staging needs, notes in missing
+// (optional) every folder of a member's path that does not exist yet, and
+// leaves the first member current.
 bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGLONG clusterBytes,
                     MemberPlan* plan, FolderRecord* missing) {
     if (count > kMaxMembers) return false;
-    LeftoverFolders leftovers;
     for (ZPOS64_T i = 0; i < count; ++i) {
         unz_file_info64 info;
         char name[kMemberNameBytes];
         wchar_t wideName[kMemberNameChars];
         if (ReadMemberInfo(archive, &info, name, wideName) != MemberInfo::kRead) return false;
         for (const wchar_t* p = wideName; *p; ++p) {
-            if (!IsSeparator(*p)) continue;
+            if (!IsNameSeparator(*p)) continue;
             ++plan->folderCount;
             plan->folderChars += static_cast<size_t>(p - wideName) + 1;
             if (missing) {
@@ -97,7 +89,6 @@ bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGL
                 if (!IsExistingFolder(folder)) missing->Add(folder);
             }
         }
-        if (!IsFolderMember(name) && leftovers.MayHold(wideName)) ResolveStagedLeftovers(wideName);
         if (!IsFolderMember(name) && !IsHeldBack(name, keepIconsPlugin)) {
             ++plan->fileCount;
             plan->nameChars += wcslen(wideName) + 1;
@@ -132,7 +123,7 @@ bool MakeFolderMember(const wchar_t* name, StagedMembers* staged) {
     wchar_t folder[kMemberNameChars] = {};
     StringCchCopyW(folder, kMemberNameChars, name);
     size_t length = wcslen(folder);
-    while (length > 0 && IsSeparator(folder[length - 1])) folder[--length] = L'\0';
+    while (length > 0 && IsNameSeparator(folder[length - 1])) folder[--length] = L'\0';
     if (_wmkdir(folder) == 0)
         staged->NoteFolderMade(folder);
     else if (!IsExistingFolder(folder))
@@ -187,74 +178,21 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
 }  // namespace
 
 
-int IsSafeMemberName(const wchar_t* name) {
-    if (!name || !name[0] || IsSeparator(name[0]) || wcschr(name, L':')) return 0;
-    const wchar_t* part = name;
-    for (const wchar_t* p = name;; ++p) {
-        if (*p && !IsSeparator(*p)) continue;
-        if (p > part && IsOnlyDotsAndBlanks(part, p)) return 0;
-        if (!*p) return 1;
-        part = p + 1;
-    }
-}
-
-void MakeDirectoryPath(const wchar_t* path, StagedMembers* made) {
-    if (!path || !path[0]) return;
-    wchar_t copy[kStagedNameChars] = {};
-    if (FAILED(StringCchCopyW(copy, kStagedNameChars, path))) return;
-    size_t length = wcslen(copy);
-    if (copy[length - 1] == L'/') copy[--length] = L'\0';
-    if (length == 0) return;
-    if (_wmkdir(copy) == 0) {
-        if (made) made->NoteFolderMade(copy);
-        return;
-    }
-    for (size_t i = 1; i <= length; ++i) {
-        if (copy[i] != L'\0' && !IsSeparator(copy[i])) continue;
-        wchar_t kept = copy[i];
-        copy[i] = L'\0';
-        if (_wmkdir(copy) == 0) {
-            if (made) made->NoteFolderMade(copy);
-        } else if (errno == ENOENT) {
-            return;  // a parent is missing
-        }
-        copy[i] = kept;
-    }
-}
-
-bool SetHandleTimesFromDos(HANDLE file, unsigned long dosDateTime) {
-    FILETIME local, utc;
-    if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local)) return false;
-    if (!LocalFileTimeToFileTime(&local, &utc)) return false;
-    return SetFileTime(file, &utc, nullptr, &utc) != 0;
-}
-
-void SetFileTimesFromDos(const wchar_t* path, unsigned long dosDateTime) {
-    ScopedHandle file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) SetHandleTimesFromDos(file.get(), dosDateTime);
-}
-
-int BuildTempFilePath(const wchar_t* fileName, wchar_t* out) {
-    out[0] = L'\0';
-    DWORD length = GetTempPathW(kTempPathChars - 1, out);
-    bool fits = length > 0 && length < kTempPathChars - 1;
-    if (fits && out[length - 1] != L'\\') fits = SUCCEEDED(StringCchCatW(out, kTempPathChars, L"\\"));
-    if (fits) fits = SUCCEEDED(StringCchCatW(out, kTempPathChars, fileName));
-    if (!fits) out[0] = L'\0';
-    return fits ? 1 : 0;
-}
-
+namespace {
+// The member walk over an open archive, relative to the current directory:
+// checks the room on the volume, stages every member and commits them;
+// with copy, only once the archive's temporary copy is complete; with made,
+// the folder record as ExtractPayload says.
 int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, const FolderRecord* made) {
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return kExtractRefused;
     if (global.number_entry == 0) return 0;
 
     // The current directory is the target folder.
-    wchar_t target[kTempPathChars] = {};
-    DWORD targetLength = GetCurrentDirectoryW(kTempPathChars, target);
+    wchar_t target[kDoublePathChars] = {};
+    DWORD targetLength = GetCurrentDirectoryW(kDoublePathChars, target);
     VolumeRoom room = {};
-    bool roomKnown = targetLength > 0 && targetLength < kTempPathChars && QueryVolumeRoom(target, &room);
+    bool roomKnown = targetLength > 0 && targetLength < kDoublePathChars && QueryVolumeRoom(target, &room);
 
     MemberPlan plan;
     FolderRecord additions;
@@ -262,9 +200,8 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, 
     if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan,
                         made ? &additions : nullptr))
         return kExtractRefused;
-    // Asked again: the leftovers just removed may have freed room. Staged
-    // files stand beside the files they replace until the commit.
-    if (roomKnown && QueryVolumeRoom(target, &room) && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
+    // Staged files stand beside the files they replace until the commit.
+    if (roomKnown && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
 
     // The folders this run makes are on record before the first of them
     // exists, so that a run ended at any moment leaves none that the
@@ -295,7 +232,6 @@ int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, 
     return 0;
 }
 
-namespace {
 // Unpacks an opened archive into targetFolder, which becomes the current
 // directory for the walk.
 int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin,
@@ -310,15 +246,16 @@ int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepI
 }
 }  // namespace
 
-int ExtractArchiveFile(const wchar_t* archivePath, const wchar_t* targetFolder, int keepIconsPlugin) {
-    if (!archivePath || !archivePath[0]) return kExtractRefused;
-    zlib_filefunc64_def win32Functions;
-    fill_win32_filefunc64W(&win32Functions);
+int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
+                         ArchiveTempCopy* copy, const FolderRecord* made) {
+    if (!data || size == 0) return kExtractRefused;
+    MemoryArchive block = {static_cast<const unsigned char*>(data), size};
     zlib_filefunc64_def functions;
-    FillCachedFileFunctions(&win32Functions, &functions);
-    unzFile archive = unzOpen2_64(archivePath, &functions);
+    FillMemoryFileFunctions(&block, &functions);
+    // minizip wants a name; the memory functions do not use it.
+    unzFile archive = unzOpen2_64(L"", &functions);
     if (!archive) return kExtractRefused;
-    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin);
+    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, copy, made);
     unzClose(archive);
     return result;
 }
@@ -337,17 +274,9 @@ int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* 
     // stages the members from the same bytes where the resource is mapped;
     // nothing is put in place before the copy is complete, and it stays
     // until the walk ends.
-    RemoveTempCopies(tempFileName);
     ArchiveTempCopy copy(tempFileName, data, size);
     if (!copy.created()) return kExtractRefused;
-
-    MemoryArchive block = {static_cast<const unsigned char*>(data), size};
-    zlib_filefunc64_def functions;
-    FillMemoryFileFunctions(&block, &functions);
-    unzFile archive = unzOpen2_64(copy.path(), &functions);
-    if (!archive) return kExtractRefused;
-    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, &copy, made);
-    unzClose(archive);
+    int result = ExtractMemoryArchive(data, size, targetFolder, keepIconsPlugin, &copy, made);
     // An archive without members commits nothing and does not wait.
     return copy.Finish() ? result : kExtractRefused;
 }

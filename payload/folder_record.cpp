@@ -8,7 +8,8 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
-#include "payload/extract_payload.h"
+#include "payload/member_files.h"
+#include "payload/staging_names.h"
 #include "product/path_limits.h"
 
 static_assert(path_limits::Length(kFolderRecordFileName) + path_limits::Length(kStagedSuffix) <=
@@ -18,11 +19,10 @@ static_assert(path_limits::Length(kFolderRecordFileName) + path_limits::Length(k
 namespace {
 constexpr wchar_t kByteOrderMark = 0xFEFF;
 
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 }  // namespace
 
 bool StagedRecordPath(const wchar_t* path, wchar_t* out, size_t outChars) {
-    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%s%s", path, kStagedSuffix));
+    return SuffixedName(path, kStagedSuffix, out, outChars);
 }
 
 bool FolderRecord::Add(const wchar_t* name) {
@@ -32,7 +32,7 @@ bool FolderRecord::Add(const wchar_t* name) {
     for (size_t i = 0; i < length; ++i)
         if (normal[i] == L'/') normal[i] = L'\\';
     // A drive's root keeps its backslash ("C:\"); other names lose theirs.
-    while (length > 0 && IsSeparator(normal[length - 1]) && !(length == 3 && normal[1] == L':'))
+    while (length > 0 && IsNameSeparator(normal[length - 1]) && !(length == 3 && normal[1] == L':'))
         normal[--length] = L'\0';
     if (length == 0) return false;
     if (Has(normal)) return true;

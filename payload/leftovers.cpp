@@ -6,42 +6,19 @@
 
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "payload/extract_payload.h"
-#include "payload/staged_members.h"
-
-namespace {
-// Matches both suffixes, kStagedSuffix and kSetAsideSuffix.
-constexpr wchar_t kLeftoverPattern[] = L"*.gm_*";
-
-// The extension's start in a file name (its last "."), or the name's end.
-const wchar_t* ExtensionOf(const wchar_t* name) {
-    const wchar_t* dot = wcsrchr(name, L'.');
-    return dot ? dot : name + wcslen(name);
-}
-
-// True when name is stem "-" digits extension of tempFileName.
-bool IsUniqueTempName(const wchar_t* name, const wchar_t* tempFileName) {
-    const wchar_t* extension = ExtensionOf(tempFileName);
-    size_t stem = static_cast<size_t>(extension - tempFileName);
-    if (_wcsnicmp(name, tempFileName, stem) != 0 || name[stem] != L'-') return false;
-    const wchar_t* p = name + stem + 1;
-    const wchar_t* digits = p;
-    while (*p >= L'0' && *p <= L'9') ++p;
-    return p > digits && _wcsicmp(p, extension) == 0;
-}
-}  // namespace
+#include "payload/member_files.h"
 
 bool LeftoverFolders::MayHold(const wchar_t* finalPath) {
     const wchar_t* separator = LastSeparator(finalPath);
     size_t folderChars = separator ? static_cast<size_t>(separator - finalPath) + 1 : 0;
-    if (folderChars + ARRAYSIZE(kLeftoverPattern) > kLeftoverPathChars) return true;
+    if (folderChars + ARRAYSIZE(kLeftoverPattern.text) > kLeftoverPathChars) return true;
     if (m_known && wcslen(m_folder) == folderChars && wcsncmp(m_folder, finalPath, folderChars) == 0)
         return m_any;
 
     wchar_t pattern[kLeftoverPathChars];
     StringCchCopyNW(pattern, kLeftoverPathChars, finalPath, folderChars);
     StringCchCopyW(m_folder, kLeftoverPathChars, pattern);
-    StringCchCatW(pattern, kLeftoverPathChars, kLeftoverPattern);
+    StringCchCatW(pattern, kLeftoverPathChars, kLeftoverPattern.text);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern, &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -81,33 +58,15 @@ bool ResolveStagedLeftovers(const wchar_t* finalPath) {
     return found;
 }
 
-bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, size_t outChars) {
-    const wchar_t* extension = ExtensionOf(tempFileName);
-    int stem = static_cast<int>(extension - tempFileName);
-    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%.*s-%u%s", stem, tempFileName, n, extension));
-}
-
-void RemoveTempCopies(const wchar_t* tempFileName) {
-    wchar_t path[kTempPathChars];
-    if (!BuildTempFilePath(tempFileName, path)) return;
-    if (IsExistingFile(path)) DeleteFileW(path);
-
-    const wchar_t* extension = ExtensionOf(tempFileName);
-    int stem = static_cast<int>(extension - tempFileName);
-    wchar_t pattern[kTempPathChars];
-    if (FAILED(StringCchPrintfW(pattern, kTempPathChars, L"%.*s-*%s", stem, tempFileName, extension)) ||
-        !BuildTempFilePath(pattern, path))
-        return;
-    wchar_t* folderEnd = wcsrchr(path, L'\\') + 1;
-
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsUniqueTempName(found.cFileName, tempFileName))
-            continue;
-        *folderEnd = L'\0';
-        if (SUCCEEDED(StringCchCatW(path, kTempPathChars, found.cFileName))) DeleteFileW(path);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members, int count) {
+    LeftoverFolders folders;
+    for (int i = 0; i < count; ++i) {
+        size_t length = wcslen(members[i]);
+        if (length == 0 || IsNameSeparator(members[i][length - 1])) continue;  // a folder member
+        wchar_t path[kLeftoverPathChars];
+        if (FAILED(StringCchPrintfW(path, kLeftoverPathChars, L"%s%s", folder, members[i]))) continue;
+        for (wchar_t* p = path; *p; ++p)
+            if (*p == L'/') *p = L'\\';
+        if (folders.MayHold(path)) ResolveStagedLeftovers(path);
+    }
 }

@@ -1,14 +1,15 @@
 // What a setup run that was ended in its file phase (killed, power lost)
-// leaves behind, and how a later run or the uninstaller deals with it: a
-// member's staged file (kStagedSuffix), a former file set aside
-// (kSetAsideSuffix), and the archive's copy in the temporary folder.
+// leaves beside the members, and how a later run or the uninstaller deals
+// with it: a member's staged file and a former file set aside
+// (payload/staging_names.h).
 #pragma once
 #include <stddef.h>
 
-#include "payload/extract_payload.h"
+#include "common/path_text.h"
+#include "payload/staging_names.h"
 
 // Absolute member paths of the uninstaller, relative ones of the setup.
-constexpr size_t kLeftoverPathChars = kTempPathChars + kStagedNameChars;
+constexpr size_t kLeftoverPathChars = kDoublePathChars + kStagedNameChars;
 
 // For the member file at finalPath: a set-aside file goes back to the final
 // name when that is missing, and is removed otherwise; a staged file is
@@ -30,13 +31,11 @@ private:
     bool m_any = false;
 };
 
+// Deals with the leftovers beside every file member of members (count
+// relative names, "/" or "\" separated, folder members ending in one) in
+// folder (ending in a backslash), as ResolveStagedLeftovers says; a folder
+// without any leftover is searched once instead of asked member by member.
+void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members, int count);
+
 // True when finalPath has a staged or a set-aside file beside it.
 bool HasStagedLeftovers(const wchar_t* finalPath);
-
-// Removes the archive's copies in the temporary folder: tempFileName itself
-// and the unique names made from it (UniqueTempFileName), files only.
-void RemoveTempCopies(const wchar_t* tempFileName);
-
-// The n-th unique name for tempFileName ("name.ext" gives "name-n.ext") in
-// out (outChars); false when it does not fit.
-bool UniqueTempFileName(const wchar_t* tempFileName, unsigned n, wchar_t* out, size_t outChars);

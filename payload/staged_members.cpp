@@ -2,12 +2,11 @@
 
 #include <string.h>
 #include <wchar.h>
-#include <strsafe.h>
 
 #include "common/file_io.h"
 #include "common/replace_file.h"
-#include "payload/extract_payload.h"
 #include "payload/open_file_rename.h"
+#include "payload/staging_names.h"
 
 struct StagedMembers::File {
     size_t nameOffset;
@@ -16,10 +15,6 @@ struct StagedMembers::File {
     bool setAside;  // the former file waits under its set-aside name
     bool placed;    // the staged file has the final name
 };
-
-bool SuffixedName(const wchar_t* finalName, const wchar_t* suffix, wchar_t* out, size_t outChars) {
-    return SUCCEEDED(StringCchPrintfW(out, outChars, L"%s%s", finalName, suffix));
-}
 
 StagedMembers::StagedMembers(size_t fileCount, size_t nameChars, size_t folderCount, size_t folderChars)
     : m_files(fileCount * sizeof(File)),

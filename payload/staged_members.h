@@ -4,8 +4,7 @@
 // Names are relative to the current directory (the target folder). A
 // member's staged file is its final name with kStagedSuffix; while it is put
 // in place, an existing file of the final name waits under the final name
-// with kSetAsideSuffix. Both names are the setup's own, so that what a killed
-// run leaves behind can be recognised (payload/leftovers.h).
+// with kSetAsideSuffix (payload/staging_names.h).
 #pragma once
 #include <stddef.h>
 #include <windows.h>
@@ -71,6 +70,3 @@ private:
     size_t m_folderNameUsed = 0;
     bool m_committed = false;
 };
-
-// finalName followed by suffix in out (outChars); false when it does not fit.
-bool SuffixedName(const wchar_t* finalName, const wchar_t* suffix, wchar_t* out, size_t outChars);

@@ -1,10 +1,10 @@
 #include "payload/volume_room.h"
 
-#include "payload/extract_payload.h"
+#include "common/path_text.h"
 
 bool QueryVolumeRoom(const wchar_t* folder, VolumeRoom* room) {
-    wchar_t root[kTempPathChars];
-    if (!GetVolumePathNameW(folder, root, kTempPathChars)) return false;
+    wchar_t root[kDoublePathChars];
+    if (!GetVolumePathNameW(folder, root, kDoublePathChars)) return false;
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return false;
     ULARGE_INTEGER available;

@@ -4,8 +4,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/settings_leftovers.h"
-#include "payload/extract_payload.h"
+#include "install/interrupted_run.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "product/path_limits.h"
@@ -47,10 +46,7 @@ bool ReadFolderRecords(const wchar_t* folder, FolderRecord* record) {
 }
 
 void RemoveSetupLeftovers(const wchar_t* folder) {
+    RecoverInterruptedRun(folder);
     wchar_t path[kUninstallPathChars];
-    for (int i = 0; i < kInstalledMemberCount; ++i)
-        if (FileMemberPath(folder, kInstalledMembers[i], path)) ResolveStagedLeftovers(path);
     if (StagedRecordIn(folder, path)) DeleteFileW(path);
-    RemoveSettingsLeftovers(folder);
-    RemoveTempCopies(kPayloadTempFileName);
 }

@@ -8,8 +8,11 @@
 
 #include "file_bytes.h"
 #include "framework/win_app.h"
+#include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/leftovers.h"
+#include "payload/member_files.h"
+#include "payload/staging_names.h"
 #include "temp_folder.h"
 #include "zip_writer.h"
 
@@ -54,6 +57,13 @@ int CountStagedFiles(const std::wstring& folder) {
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return count;
+}
+
+// The members' names as the install's list holds them.
+std::vector<std::wstring> MemberNames(const std::vector<ZipEntry>& entries) {
+    std::vector<std::wstring> names;
+    for (const ZipEntry& entry : entries) names.push_back(Wide(entry.name));
+    return names;
 }
 
 // Every file and folder below folder: content and last-write time of files.
@@ -106,12 +116,12 @@ public:  // the cases' tables prepare the folder through these
     void SetUp() override {
         target_ = root_.path() + L"target\\";
         CreateDirectoryW(target_.c_str(), nullptr);
-        archivePath_ = root_.path() + L"test.zip";
     }
 
+    // The archive read from memory, as the setup reads its resource.
     int ExtractArchive(const ZipArchive& archive, int keepIconsPlugin = 0) {
-        EXPECT_TRUE(WriteBytes(archivePath_, archive.bytes));
-        return ExtractArchiveFile(archivePath_.c_str(), target_.c_str(), keepIconsPlugin);
+        return ExtractMemoryArchive(archive.bytes.data(), static_cast<DWORD>(archive.bytes.size()), target_.c_str(),
+                                    keepIconsPlugin);
     }
     int Extract(const std::vector<ZipEntry>& entries, int keepIconsPlugin = 0) {
         return ExtractArchive(BuildZip(entries), keepIconsPlugin);
@@ -137,7 +147,6 @@ public:  // the cases' tables prepare the folder through these
 
     TempFolder root_;
     std::wstring target_;
-    std::wstring archivePath_;
 };
 
 TEST_F(ExtractTest, UnpacksEveryMemberWithItsBytesFoldersAndTimes) {
@@ -253,8 +262,9 @@ TEST_F(ExtractTest, AMemberThatCannotBePutInPlaceLeavesTheFolderAsItWas) {
     }
 }
 
-// What a killed run left: a former file set aside whose member is missing
-// goes back before anything else happens; the rest is removed.
+// What a killed run left beside the members: a former file set aside whose
+// member is missing goes back; the rest is removed, before a run begins.
+// The walk that follows over a damaged archive changes none of that.
 TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
     CreateDirectoryW(In("sub").c_str(), nullptr);
     PutOld("kept.txt.gm_old", "old kept, set aside");                // final name missing
@@ -264,9 +274,14 @@ TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
     PutOld("sub/stray.txt.gm_part", "staged file of a member that is not in the archive");
     PutOld("Icons.dll.gm_old", "installed plug-in, set aside");     // a held-back member
 
-    // A damaged archive: nothing new goes in, but the leftovers are dealt with.
     std::vector<ZipEntry> entries = {{"sub/", ""}, {"sub/half.txt", "new half"}, {"kept.txt", "new kept"},
                                      {"replaced.txt", "new replaced"}, {"Icons.dll", "payload plug-in"}};
+    std::vector<std::wstring> names = MemberNames(entries);
+    std::vector<const wchar_t*> members;
+    for (const std::wstring& name : names) members.push_back(name.c_str());
+    ResolveMemberLeftovers(target_.c_str(), members.data(), static_cast<int>(members.size()));
+
+    // A damaged archive: nothing new goes in.
     entries.back().crcXor = 1;
     EXPECT_EQ(kExtractStopped, Extract(entries, 0));
     ExpectOld("kept.txt", "old kept, set aside");
@@ -411,16 +426,21 @@ TEST_F(ExtractTest, UnsafeOrOverlongNamesRefuseTheArchiveBeforeAnythingIsWritten
 
 TEST_F(ExtractTest, MissingTargetOrUnreadableArchiveUnpacksNothing) {
     std::wstring before = CurrentDirectory();
-    ASSERT_TRUE(WriteBytes(archivePath_, BuildZip({{"a.txt", "a"}}).bytes));
-    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(archivePath_.c_str(), (root_.path() + L"missing\\").c_str(), 0));
+    const std::string archive = BuildZip({{"a.txt", "a"}}).bytes;
+    const DWORD size = static_cast<DWORD>(archive.size());
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size, (root_.path() + L"missing\\").c_str(), 0));
     EXPECT_EQ(before, CurrentDirectory());
     EXPECT_FALSE(Exists(root_.path() + L"missing"));
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size, nullptr, 0));
 
-    EXPECT_EQ(kExtractRefused, ExtractArchiveFile((root_.path() + L"none.zip").c_str(), target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(L"", target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(nullptr, target_.c_str(), 0));
-    ASSERT_TRUE(WriteBytes(archivePath_, "this is not a zip archive"));
-    EXPECT_EQ(kExtractRefused, ExtractArchiveFile(archivePath_.c_str(), target_.c_str(), 0));
+    const std::string notAnArchive = "this is not a zip archive";
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(nullptr, size, target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), 0, target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size / 2, target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(notAnArchive.data(), static_cast<DWORD>(notAnArchive.size()),
+                                                    target_.c_str(), 0));
+    EXPECT_TRUE(IsEmptyFolder(target_));
+    EXPECT_EQ(before, CurrentDirectory());
 }
 
 TEST_F(ExtractTest, MakeDirectoryPathCreatesEveryLevel) {
@@ -538,8 +558,8 @@ TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
 }
 
 // The archive's copy goes to a unique name beside its own when that cannot
-// be created; copies that a killed run left are removed first, and none of
-// the setup's stays behind.
+// be created; copies that a killed run left are removed when a run begins
+// (RemoveTempCopies), and none of the setup's stays behind.
 TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     TempVariable tmp(tempFolder_);
     const std::wstring fixed = tempFolder_ + L"glimmorag_x32.zip";
@@ -549,6 +569,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
 
     ASSERT_TRUE(CreateDirectoryW(fixed.c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-1.zip", "left by a killed run"));
+    RemoveTempCopies(L"glimmorag_x32.zip");
     ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ((std::map<std::wstring, std::string>{{L"glimmorag_x32.zip\\", "folder"},

@@ -10,7 +10,7 @@
 
 #include "product/path_limits.h"
 #include "install/settings_file.h"
-#include "payload/extract_payload.h"
+#include "payload/staging_names.h"
 #include "product/registry_names.h"
 #include "uninstall/installed_files.h"
 
