@@ -20,6 +20,7 @@
 #include "payload/read_cache.h"
 #include "payload/staged_members.h"
 #include "payload/volume_room.h"
+#include "product/member_names.h"
 
 namespace {
 const char kIconsPluginMark[] = "icons.dll";
@@ -32,11 +33,6 @@ bool IsOnlyDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
     for (const wchar_t* p = begin; p < end; ++p)
         if (*p != L'.' && *p != L' ') return false;
     return true;
-}
-
-bool IsFolderMember(const char* name) {
-    size_t length = strlen(name);
-    return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
 }
 
 // With keepIconsPlugin exactly 1, every member whose name contains
