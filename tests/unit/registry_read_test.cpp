@@ -14,7 +14,9 @@
 #include "uninstall/registry_tree.h"
 
 namespace {
-constexpr size_t kRoom = 16;  // the test reads into 16 characters: 15 and a terminator
+// The test reads into 16 characters. A stored text fits in 30 bytes: 14
+// characters and their terminator, or 15 without one (a terminator is added).
+constexpr size_t kRoom = 16;
 const wchar_t kKey[] = L"Software\\Glimmora Read Test";
 
 void WriteRaw(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD type, const void* data,
@@ -34,13 +36,14 @@ void WriteText(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD type
 TEST(RegistryRead, TextsThatFitAreReadOtherValuesLeaveTheBufferEmpty) {
     RegistrySandbox sandbox;
     ASSERT_TRUE(sandbox.active());
-    const std::wstring fifteen(15, L'x'), sixteen(16, L'y');
+    const std::wstring fourteen(14, L'x'), fifteen(15, L'y');
     WriteText(HKEY_CURRENT_USER, kKey, nullptr, REG_SZ, L"C:\\Glimmora\\");
     WriteText(HKEY_CURRENT_USER, kKey, L"Expand", REG_EXPAND_SZ, L"%ProgramFiles%");
-    WriteText(HKEY_CURRENT_USER, kKey, L"Full", REG_SZ, fifteen.c_str());
+    WriteText(HKEY_CURRENT_USER, kKey, L"Full", REG_SZ, fourteen.c_str());
     WriteText(HKEY_CURRENT_USER, kKey, L"FullUnterminated", REG_SZ, fifteen.c_str(), false);
     WriteText(HKEY_CURRENT_USER, kKey, L"Unterminated", REG_SZ, L"ohne Ende", false);
-    WriteText(HKEY_CURRENT_USER, kKey, L"TooLong", REG_SZ, sixteen.c_str());
+    WriteText(HKEY_CURRENT_USER, kKey, L"TooLong", REG_SZ, fifteen.c_str());
+    WriteText(HKEY_CURRENT_USER, kKey, L"TooLongUnterminated", REG_SZ, (fifteen + L"y").c_str(), false);
     WriteText(HKEY_CURRENT_USER, kKey, L"Empty", REG_SZ, L"");
     const DWORD number = 0x00410041;  // reads as "AA" if the type went unchecked
     WriteRaw(HKEY_CURRENT_USER, kKey, L"Number", REG_DWORD, &number, sizeof(number));
@@ -58,11 +61,12 @@ TEST(RegistryRead, TextsThatFitAreReadOtherValuesLeaveTheBufferEmpty) {
         {kKey, nullptr, 1, L"C:\\Glimmora\\", REG_SZ},
         {kKey, L"", 1, L"C:\\Glimmora\\", REG_SZ},
         {kKey, L"Expand", 1, L"%ProgramFiles%", REG_EXPAND_SZ},  // as stored, not expanded
-        {kKey, L"Full", 1, fifteen.c_str(), REG_SZ},
+        {kKey, L"Full", 1, fourteen.c_str(), REG_SZ},
         {kKey, L"FullUnterminated", 1, fifteen.c_str(), REG_SZ},
         {kKey, L"Unterminated", 1, L"ohne Ende", REG_SZ},
         {kKey, L"Empty", 1, L"", REG_SZ},
         {kKey, L"TooLong", 0, L"", 0},
+        {kKey, L"TooLongUnterminated", 0, L"", 0},
         {kKey, L"Number", 0, L"", 0},
         {kKey, L"Multi", 0, L"", 0},
         {kKey, L"Binary", 0, L"", 0},
