@@ -5,15 +5,12 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
-#include "common/registry_read.h"
+#include "common/path_text.h"
 #include "controls/accessible_object.h"
 #include "controls/high_contrast.h"
+#include "controls/htm_browser.h"
 
 namespace {
-const wchar_t kHtmKey[] = L".htm";
-const wchar_t kOpenCommandSuffix[] = L"\\shell\\open\\command";
-const wchar_t kQuotedPlaceholder[] = L"\"%1\"";
-const wchar_t kPlaceholder[] = L"%1";
 const wchar_t kHelpViewer[] = L"\\winhlp32.exe";
 constexpr WORD kHandCursorId = 106;
 constexpr UINT kHoverTimerId = 100;
@@ -190,10 +187,10 @@ namespace {
 // The hand cursor of the help viewer program, as an owned copy; null when
 // the program is missing or has none.
 HCURSOR CopyHelpViewerHand() {
-    wchar_t path[kRegistryTextChars] = {};
-    UINT len = GetWindowsDirectoryW(path, kRegistryTextChars);
-    if (len == 0 || len >= kRegistryTextChars) return nullptr;
-    if (FAILED(StringCchCatW(path, kRegistryTextChars, kHelpViewer))) return nullptr;
+    wchar_t path[kPathChars] = {};
+    UINT len = GetWindowsDirectoryW(path, kPathChars);
+    if (len == 0 || len >= kPathChars) return nullptr;
+    if (FAILED(StringCchCatW(path, kPathChars, kHelpViewer))) return nullptr;
     // Only its resources are wanted: no code of it is run.
     HMODULE viewer = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!viewer) return nullptr;
@@ -216,53 +213,13 @@ void CHyperLink::LoadHandCursor() {
     }
 }
 
-LONG ReadRegistryDefault(HKEY root, const wchar_t* subKey, wchar_t* out) {
-    HKEY key = nullptr;
-    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key);
-    if (rc != ERROR_SUCCESS) return rc;
-    RegCloseKey(key);
-    if (!ReadRegistryString(root, subKey, nullptr, out, kRegistryTextChars)) return ERROR_MORE_DATA;
-    return ERROR_SUCCESS;
-}
-
-int BuildUrlCommandLine(const wchar_t* registeredCommand, const wchar_t* url, wchar_t* out,
-                        size_t outChars) {
-    if (!out || outChars == 0) return 0;
-    out[0] = L'\0';
-    const wchar_t* cut = wcsstr(registeredCommand, kQuotedPlaceholder);
-    if (!cut) cut = wcsstr(registeredCommand, kPlaceholder);
-    size_t keep = cut ? static_cast<size_t>(cut - registeredCommand) : wcslen(registeredCommand);
-    if (FAILED(StringCchCopyNW(out, outChars, registeredCommand, keep)) ||
-        FAILED(StringCchCatW(out, outChars, L" ")) || FAILED(StringCchCatW(out, outChars, url))) {
-        out[0] = L'\0';
-        return 0;
-    }
-    return 1;
-}
-
-int BuildHtmFallbackCommand(const wchar_t* url, wchar_t* out) {
-    out[0] = L'\0';
-    wchar_t documentClass[kRegistryTextChars] = {};
-    if (ReadRegistryDefault(HKEY_CLASSES_ROOT, kHtmKey, documentClass) != ERROR_SUCCESS) return 0;
-    if (!documentClass[0] ||
-        FAILED(StringCchCatW(documentClass, kRegistryTextChars, kOpenCommandSuffix)))
-        return 0;
-    wchar_t registered[kRegistryTextChars] = {};
-    if (ReadRegistryDefault(HKEY_CLASSES_ROOT, documentClass, registered) != ERROR_SUCCESS) return 0;
-    return BuildUrlCommandLine(registered, url, out, kFallbackCommandChars);
-}
-
 int CHyperLink::OpenUrl(const wchar_t* url, int showCommand) {
     int shellResult = static_cast<int>(reinterpret_cast<INT_PTR>(
         ShellExecuteW(GetDesktopWindow(), L"open", url, nullptr, nullptr, showCommand)));
     if (shellResult > 32) return shellResult;
-
-    wchar_t command[kFallbackCommandChars] = {};
-    if (!BuildHtmFallbackCommand(url, command)) return shellResult;
-    char ansi[kFallbackCommandChars * 2] = {};
-    if (!WideCharToMultiByte(CP_THREAD_ACP, 0, command, -1, ansi, sizeof(ansi), nullptr, nullptr))
-        return shellResult;
-    return static_cast<int>(WinExec(ansi, static_cast<UINT>(showCommand)));
+    int started = shellResult;
+    StartHtmBrowser(url, showCommand, &started);
+    return started;
 }
 
 void CHyperLink::OnLinkClicked() {

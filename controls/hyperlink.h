@@ -1,7 +1,7 @@
 // A static text control that acts as a link: link colours, a hand cursor,
 // an underline, a hover colour, and a click that opens its URL in the
 // user's browser (through the shell, or through the program registered for
-// ".htm" files when the shell cannot open it). From the keyboard it is a tab
+// ".htm" files when the shell cannot open it: controls/htm_browser.h). From the keyboard it is a tab
 // stop of its dialog, shows a focus rectangle once the keyboard is in use,
 // and Enter or Space opens it as a click does. Screen readers find it as a
 // link with its own accessible object; under a high-contrast scheme, or a
@@ -11,13 +11,8 @@
 #include <stddef.h>
 #include <windows.h>
 
-#include "common/path_text.h"
 #include "framework/font.h"
 #include "framework/static_ctrl.h"
-
-// Buffers of the ".htm" fallback: registry texts and the command line.
-constexpr size_t kRegistryTextChars = 260;
-constexpr size_t kFallbackCommandChars = kDoublePathChars;
 
 class CHyperLink : public CStatic {
 public:
@@ -86,19 +81,3 @@ private:
     // COM was set up on this thread for the accessible object.
     bool m_comReady;
 };
-
-// Reads the default value of root\subKey into out (kRegistryTextChars);
-// returns ERROR_SUCCESS or a registry error code.
-LONG ReadRegistryDefault(HKEY root, const wchar_t* subKey, wchar_t* out);
-
-// The command line that opens url with the registered open command of
-// ".htm" documents: the command up to its "%1" placeholder (quoted or
-// not), then a blank and the URL. Returns 1, or 0 when it does not fit
-// outChars (then out is empty).
-int BuildUrlCommandLine(const wchar_t* registeredCommand, const wchar_t* url, wchar_t* out,
-                        size_t outChars);
-
-// The ".htm" fallback alone: out (kFallbackCommandChars) gets the command
-// line for url built from the registry; 0 when there is none or it does
-// not fit.
-int BuildHtmFallbackCommand(const wchar_t* url, wchar_t* out);

@@ -13,10 +13,10 @@
 #include "install/path_helpers.h"
 #include "product/path_limits.h"
 #include "product/product.h"
+#include "product/registry_names.h"
 #include "res/resource_ids.h"
 
 namespace {
-const wchar_t kOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kFixedDefaultFolder[] = L"C:\\Glimmora\\";
 constexpr size_t kResolveChars = kDoublePathChars;
@@ -60,7 +60,7 @@ bool NormaliseFolderText(const wchar_t* folder, wchar_t* out, size_t outChars) {
 int FindEarlierInstallation(wchar_t* out) {
     out[0] = L'\0';
     wchar_t command[kOpenCommandReadChars] = {};
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kOpenCommandKey, nullptr, command, kOpenCommandReadChars))
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kAppOpenCommandKey, nullptr, command, kOpenCommandReadChars))
         return 0;
     if (!command[0] || !wcsstr(command, kViewerExeName)) return 0;
 

@@ -19,6 +19,7 @@
 #include "payload/staged_members.h"
 #include "payload/staging_names.h"
 #include "payload/volume_room.h"
+#include "product/member_names.h"
 
 namespace {
 constexpr size_t kMemberNameBytes = 520;    // a member's name as stored
@@ -27,11 +28,6 @@ constexpr size_t kCopyBufferBytes = 32768;  // taken from the heap per member
 const char kIconsPluginMark[] = "icons.dll";
 // An archive without ZIP64 records holds at most this many members.
 constexpr ZPOS64_T kMaxMembers = 0xFFFF;
-
-bool IsFolderMember(const char* name) {
-    size_t length = strlen(name);
-    return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
-}
 
 // With keepIconsPlugin exactly 1, every member whose name contains
 // "icons.dll" in any letter case stays untouched.

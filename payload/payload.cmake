@@ -20,33 +20,8 @@ function(payload_binary target)
     ARCHIVE_OUTPUT_DIRECTORY ${PAYLOAD_DIR}/lib)
 endfunction()
 
-# The real uninstaller of the viewer (uninstall/), sharing the setup's
-# registry and shortcut names.
-add_executable(payload_uninstaller WIN32
-  uninstall/uninstall_main.cpp
-  uninstall/installed_files.cpp
-  uninstall/own_paths.cpp
-  uninstall/protected_folders.cpp
-  uninstall/registry_tree.cpp
-  uninstall/remove_files.cpp
-  uninstall/remove_leftovers.cpp
-  uninstall/remove_registration.cpp
-  uninstall/remove_shortcuts.cpp
-  uninstall/uninstall.rc)
-set_target_properties(payload_uninstaller PROPERTIES OUTPUT_NAME gm_uninstall)
-set_source_files_properties(uninstall/uninstall.rc PROPERTIES OBJECT_DEPENDS
-  "${CMAKE_SOURCE_DIR}/res/version_info.inc;${CMAKE_SOURCE_DIR}/product/product_version.h;${CMAKE_BINARY_DIR}/generated/uninstall.manifest")
-# A release's members beyond the setup's own list, for the uninstaller's
-# list (uninstall/installed_files.h): tools/build-release writes them into
-# the release tree before it builds the uninstaller; no other build has any.
-set(INSTALLED_EXTRAS ${CMAKE_BINARY_DIR}/generated/installed_extras.inc)
-if(NOT GLIMMORA_RELEASE_PAYLOAD OR NOT EXISTS ${INSTALLED_EXTRAS})
-  file(CONFIGURE OUTPUT ${INSTALLED_EXTRAS} CONTENT "")
-endif()
-target_include_directories(payload_uninstaller PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_link_options(payload_uninstaller PRIVATE -municode)
-target_link_libraries(payload_uninstaller PRIVATE glimmora_core)
-payload_binary(payload_uninstaller)
+# The real uninstaller of the viewer, payload_uninstaller, is built by
+# uninstall/CMakeLists.txt (added after this file) into the same folder.
 
 if(GLIMMORA_RELEASE_PAYLOAD)
   execute_process(COMMAND ${PAYLOAD_PYTHON} ${PAYLOAD_TOOL} script --out-dir ${PAYLOAD_DIR}

@@ -7,8 +7,12 @@ constexpr int kVersionMajor = GLIMMORA_VERSION_MAJOR;
 constexpr int kVersionMinor = GLIMMORA_VERSION_MINOR;
 constexpr const wchar_t kBitnessText[] = L"32";
 constexpr const wchar_t kProductName[] = L"" GLIMMORA_PRODUCT_NAME;
-constexpr const wchar_t kViewerExeName[] = L"glimmora32.exe";
-constexpr const wchar_t kUninstallerExeName[] = L"gm_uninstall.exe";
+// The programs' file names; the registry and link names that contain them
+// (product/registry_names.h) are written with the same macros.
+#define GLIMMORA_VIEWER_EXE L"glimmora32.exe"
+#define GLIMMORA_UNINSTALLER_EXE L"gm_uninstall.exe"
+constexpr const wchar_t kViewerExeName[] = GLIMMORA_VIEWER_EXE;
+constexpr const wchar_t kUninstallerExeName[] = GLIMMORA_UNINSTALLER_EXE;
 constexpr const wchar_t kViewerWindowClass[] = L"Glimmora";
 constexpr const wchar_t kSetupTitle[] = L"Glimmora 32-bit Setup";
 constexpr const wchar_t kPublisher[] = L"" GLIMMORA_PUBLISHER;

@@ -5,11 +5,16 @@
 #pragma once
 #include <windows.h>
 
+#include "product/product.h"
+
 // --- File types ------------------------------------------------------------
 // The parent keys that the association pass writes below, and the names
 // relative to them; the full paths that the uninstaller reads are built from
 // the same pieces.
-#define GLIMMORA_MACHINE_CLASSES L"SOFTWARE\\Classes"
+// The classes key has the same name under HKLM and HKCU.
+#define GLIMMORA_CLASSES L"SOFTWARE\\Classes"
+#define GLIMMORA_APP_CLASS L"Glimmora"
+#define GLIMMORA_OPEN_COMMAND L"shell\\open\\command"
 #define GLIMMORA_FILE_EXTS L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts"
 #define GLIMMORA_EXTENSION_SUBKEY L".%s"
 #define GLIMMORA_USER_CHOICE_SUBKEY L".%s\\UserChoice"
@@ -21,12 +26,12 @@ constexpr const wchar_t kProgIdDisplayNamePattern[] = L"%s %s File";
 // HKLM: the classes key. Below it: the class of a ProgID (named by the ProgID)
 // with its open command and icon, and the machine-wide extension keys
 // (extension without the dot).
-constexpr const wchar_t kMachineClassesKey[] = GLIMMORA_MACHINE_CLASSES;
-constexpr const wchar_t kOpenCommandSubKey[] = L"shell\\open\\command";
+constexpr const wchar_t kMachineClassesKey[] = GLIMMORA_CLASSES;
+constexpr const wchar_t kOpenCommandSubKey[] = GLIMMORA_OPEN_COMMAND;
 constexpr const wchar_t kDefaultIconSubKey[] = L"DefaultIcon";
 constexpr const wchar_t kExtensionSubKeyPattern[] = GLIMMORA_EXTENSION_SUBKEY;
 constexpr const wchar_t kMachineExtensionKeyPattern[] =
-    GLIMMORA_MACHINE_CLASSES L"\\" GLIMMORA_EXTENSION_SUBKEY;
+    GLIMMORA_CLASSES L"\\" GLIMMORA_EXTENSION_SUBKEY;
 // HKCU: Explorer's per-user extension keys (extension), and their UserChoice.
 constexpr const wchar_t kFileExtsKey[] = GLIMMORA_FILE_EXTS;
 constexpr const wchar_t kUserChoiceSubKeyPattern[] = GLIMMORA_USER_CHOICE_SUBKEY;
@@ -47,36 +52,44 @@ constexpr const wchar_t kAudioIcon8Pattern[] = L"%s,8";
 // The open command of the viewer (viewer path).
 constexpr const wchar_t kOpenCommandPattern[] = L"\"%s\" \"%%1\"";
 
-// HKCU: built-in Windows apps hidden from "Open with" on Windows 8 and later.
+// HKCU: the classes key, and the built-in Windows apps hidden from "Open
+// with" on Windows 8 and later, below it.
+constexpr const wchar_t kUserClassesKey[] = GLIMMORA_CLASSES;
 constexpr const wchar_t* const kAppxOpenWithKeys[] = {
-    L"SOFTWARE\\Classes\\AppXvhc4p7vz4b485xfp46hhk3fq3grkdgjg",
-    L"SOFTWARE\\Classes\\AppXk0g4vb8gvt7b93tg50ybcy892pge6jmt",
-    L"SOFTWARE\\Classes\\AppX43hnxtbyyps62jhe9sqpdzxn1790zetc",
-    L"SOFTWARE\\Classes\\AppX9rkaq77s0jzh1tyccadx9ghba15r6t3h",
-    L"SOFTWARE\\Classes\\AppX6eg8h5sxqq90pv53845wmnbewywdqq5h",
+    GLIMMORA_CLASSES L"\\AppXvhc4p7vz4b485xfp46hhk3fq3grkdgjg",
+    GLIMMORA_CLASSES L"\\AppXk0g4vb8gvt7b93tg50ybcy892pge6jmt",
+    GLIMMORA_CLASSES L"\\AppX43hnxtbyyps62jhe9sqpdzxn1790zetc",
+    GLIMMORA_CLASSES L"\\AppX9rkaq77s0jzh1tyccadx9ghba15r6t3h",
+    GLIMMORA_CLASSES L"\\AppX6eg8h5sxqq90pv53845wmnbewywdqq5h",
 };
 constexpr const wchar_t kNoOpenWithValue[] = L"NoOpenWith";
 
 // --- The application ---------------------------------------------------------
 // HKLM: the viewer's own ProgID.
-constexpr const wchar_t kAppClassKey[] = L"SOFTWARE\\Classes\\Glimmora";
-constexpr const wchar_t kAppClassName[] = L"Glimmora";
-constexpr const wchar_t kAppOpenCommandKey[] = L"SOFTWARE\\Classes\\Glimmora\\shell\\open\\command";
-constexpr const wchar_t kAppDefaultIconKey[] = L"SOFTWARE\\Classes\\Glimmora\\DefaultIcon";
+constexpr const wchar_t kAppClassKey[] = GLIMMORA_CLASSES L"\\" GLIMMORA_APP_CLASS;
+constexpr const wchar_t kAppClassName[] = GLIMMORA_APP_CLASS;
+constexpr const wchar_t kAppOpenCommandKey[] =
+    GLIMMORA_CLASSES L"\\" GLIMMORA_APP_CLASS L"\\" GLIMMORA_OPEN_COMMAND;
+constexpr const wchar_t kAppDefaultIconKey[] = GLIMMORA_CLASSES L"\\" GLIMMORA_APP_CLASS L"\\DefaultIcon";
 // HKCR: the "Applications" entry of the viewer's executable.
-constexpr const wchar_t kApplicationsKey[] = L"Applications\\glimmora32.exe";
+constexpr const wchar_t kApplicationsKey[] = L"Applications\\" GLIMMORA_VIEWER_EXE;
 constexpr const wchar_t kApplicationsOpenCommandKey[] =
-    L"Applications\\glimmora32.exe\\shell\\open\\command";
+    L"Applications\\" GLIMMORA_VIEWER_EXE L"\\" GLIMMORA_OPEN_COMMAND;
 constexpr const wchar_t kFriendlyAppNameValue[] = L"FriendlyAppName";
 constexpr const wchar_t kFriendlyAppName[] = L"Glimmora 32-bit";
 
-// HKLM: the browse verb of folders and drives (verb), its command (viewer path).
+// HKLM: the browse verb of folders and drives (verb), its command (viewer
+// path), and the keys above the verb that its registration may create.
+#define GLIMMORA_DIRECTORY_KEY GLIMMORA_CLASSES L"\\Directory"
+#define GLIMMORA_DRIVE_KEY GLIMMORA_CLASSES L"\\Drive"
 constexpr const wchar_t kBrowseVerb[] = L"Durchsuchen mit &Glimmora";
-constexpr const wchar_t kDirectoryVerbKeyPattern[] = L"SOFTWARE\\Classes\\Directory\\shell\\%s";
-constexpr const wchar_t kDirectoryVerbCommandKeyPattern[] =
-    L"SOFTWARE\\Classes\\Directory\\shell\\%s\\command";
-constexpr const wchar_t kDriveVerbKeyPattern[] = L"SOFTWARE\\Classes\\Drive\\shell\\%s";
-constexpr const wchar_t kDriveVerbCommandKeyPattern[] = L"SOFTWARE\\Classes\\Drive\\shell\\%s\\command";
+constexpr const wchar_t kDirectoryVerbKeyPattern[] = GLIMMORA_DIRECTORY_KEY L"\\shell\\%s";
+constexpr const wchar_t kDirectoryVerbCommandKeyPattern[] = GLIMMORA_DIRECTORY_KEY L"\\shell\\%s\\command";
+constexpr const wchar_t kDriveVerbKeyPattern[] = GLIMMORA_DRIVE_KEY L"\\shell\\%s";
+constexpr const wchar_t kDriveVerbCommandKeyPattern[] = GLIMMORA_DRIVE_KEY L"\\shell\\%s\\command";
+// Deepest first: a key goes only once it is empty.
+constexpr const wchar_t* const kBrowseVerbParentKeys[] = {
+    GLIMMORA_DIRECTORY_KEY L"\\shell", GLIMMORA_DIRECTORY_KEY, GLIMMORA_DRIVE_KEY L"\\shell", GLIMMORA_DRIVE_KEY};
 constexpr const wchar_t kBrowseCommandPattern[] = L"\"%s\" \"%%1\" /thumbs";
 
 // HKLM: the entry in the list of installed programs.
@@ -100,15 +113,15 @@ constexpr const wchar_t kNoRepairValue[] = L"NoRepair";
 constexpr const wchar_t kUninstallDisplayNamePattern[] = L"Glimmora %d.%d";
 constexpr const wchar_t kUninstallDisplayNameSuffix[] = L" (32-bit)";
 // Install folder with its closing backslash.
-constexpr const wchar_t kUninstallStringPattern[] = L"\"%sgm_uninstall.exe\"";
-constexpr const wchar_t kQuietUninstallStringPattern[] = L"\"%sgm_uninstall.exe\" /silent";
+constexpr const wchar_t kUninstallStringPattern[] = L"\"%s" GLIMMORA_UNINSTALLER_EXE L"\"";
+constexpr const wchar_t kQuietUninstallStringPattern[] = L"\"%s" GLIMMORA_UNINSTALLER_EXE L"\" /silent";
 constexpr const wchar_t kDisplayVersionPattern[] = L"%d.%d";
 constexpr const wchar_t kDisplayIconPattern[] = L"%s,0";
 constexpr DWORD kEstimatedSizeKilobytes = 5500;
 
 // HKLM, Vista and later: the application's capabilities.
 constexpr const wchar_t kAppKey[] = L"SOFTWARE\\Glimmora";
-constexpr const wchar_t kAppShellOpenCommandKey[] = L"SOFTWARE\\Glimmora\\shell\\open\\command";
+constexpr const wchar_t kAppShellOpenCommandKey[] = L"SOFTWARE\\Glimmora\\" GLIMMORA_OPEN_COMMAND;
 constexpr const wchar_t kQuotedPathPattern[] = L"\"%s\"";
 constexpr const wchar_t kCapabilitiesKey[] = L"SOFTWARE\\Glimmora\\Capabilities";
 constexpr const wchar_t kApplicationDescriptionValue[] = L"ApplicationDescription";
@@ -147,8 +160,8 @@ struct GroupLink {
     bool skippedOnNt62;           // left out when the system reports NT 6.2
 };
 constexpr GroupLink kGroupLinks[] = {
-    {L"Glimmora - Thumbnails.lnk", L"%sglimmora32.exe", kThumbnailsArguments, true, false},
-    {L"Glimmora deinstallieren.lnk", L"%sgm_uninstall.exe", nullptr, false, true},
+    {L"Glimmora - Thumbnails.lnk", L"%s" GLIMMORA_VIEWER_EXE, kThumbnailsArguments, true, false},
+    {L"Glimmora deinstallieren.lnk", L"%s" GLIMMORA_UNINSTALLER_EXE, nullptr, false, true},
     {L"Über Glimmora.lnk", L"%sgm_about.txt", nullptr, false, false},
     {L"Was ist neu.lnk", L"%sgm_changes.txt", nullptr, false, false},
     {L"Kommandozeilen-Optionen.lnk", L"%sgm_options.txt", nullptr, false, false},
@@ -158,4 +171,4 @@ constexpr GroupLink kGroupLinks[] = {
     {L"Glimmora Hilfe.lnk", L"%shelp\\glimmora32_deutsch.chm", nullptr, false, false},
 };
 // The viewer's executable inside the install folder (install folder).
-constexpr const wchar_t kGroupViewerTargetPattern[] = L"%sglimmora32.exe";
+constexpr const wchar_t kGroupViewerTargetPattern[] = L"%s" GLIMMORA_VIEWER_EXE;

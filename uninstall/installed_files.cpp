@@ -20,18 +20,21 @@ constexpr size_t LongestMember(bool folders) {
     size_t longest = 0;
     for (const wchar_t* member : kInstalledMembers) {
         size_t length = path_limits::Length(member);
-        if ((member[length - 1] == L'/') == folders) longest = path_limits::Longer(longest, length);
+        if (IsFolderMember(member) == folders) longest = path_limits::Longer(longest, length);
     }
     return longest;
 }
+
+// The list writes "/" only: no name ends in "\".
+constexpr bool EndsInBackslash() {
+    for (const wchar_t* member : kInstalledMembers)
+        if (member[path_limits::Length(member) - 1] == L'\\') return true;
+    return false;
+}
 }  // namespace
+static_assert(!EndsInBackslash(), "member names use \"/\" separators");
 static_assert(LongestMember(false) == kLongestMemberNameChars, "the target folder's limit counts the longest member");
 static_assert(LongestMember(true) == kLongestMemberFolderChars, "the limit counts the longest member folder");
-
-bool IsFolderMember(const wchar_t* member) {
-    size_t length = wcslen(member);
-    return length > 0 && member[length - 1] == L'/';
-}
 
 bool MemberPath(const wchar_t* folder, const wchar_t* member, wchar_t* out) {
     if (FAILED(StringCchPrintfW(out, kUninstallPathChars, L"%s%s", folder, member))) return false;

@@ -4,12 +4,11 @@
 // them into installed_extras.inc of its build tree; other builds have none).
 #pragma once
 
+#include "product/member_names.h"  // IsFolderMember of these names
+
 // Relative names with "/" separators; folder names end in "/".
 extern const wchar_t* const kInstalledMembers[];
 extern const int kInstalledMemberCount;
-
-// Whether a member name is a folder member (it ends in "/").
-bool IsFolderMember(const wchar_t* member);
 
 // folder + member name with "/" turned into "\" (kUninstallPathChars);
 // false when it does not fit.

@@ -1,9 +1,7 @@
 #include "uninstall/registry_tree.h"
 
-#include <string.h>
-#include <strsafe.h>
-
 #include "common/owners.h"
+#include "common/registry_read.h"
 
 namespace {
 constexpr DWORD kKeyNameChars = 256;  // the longest key name Windows allows, and a terminator
@@ -39,31 +37,12 @@ void DeleteRegistryKeyIfEmpty(HKEY root, const wchar_t* subKey) {
     if (subKeys != 0 || values > 1) return;
     if (values == 1) {
         // Only an empty default value may remain.
-        wchar_t text[4] = {};
-        DWORD type = 0, bytes = sizeof(text);
-        if (RegQueryValueExW(key.get(), L"", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
-                ERROR_SUCCESS ||
-            type != REG_SZ || text[0] != L'\0')
+        wchar_t text[4];
+        DWORD type = 0;
+        if (!ReadRegistryKeyString(key.get(), nullptr, text, ARRAYSIZE(text), &type) || type != REG_SZ ||
+            text[0] != L'\0')
             return;
     }
     key.receive();
     RegDeleteKeyW(root, subKey);
-}
-
-bool ReadRegistryText(HKEY root, const wchar_t* subKey, const wchar_t* name, wchar_t* out,
-                      DWORD outChars) {
-    out[0] = L'\0';
-    RegistryKey key;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) return false;
-    DWORD type = 0;
-    DWORD bytes = (outChars - 1) * sizeof(wchar_t);
-    memset(out, 0, outChars * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(out), &bytes) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        out[0] = L'\0';
-        return false;
-    }
-    out[outChars - 1] = L'\0';
-    return true;
 }

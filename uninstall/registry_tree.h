@@ -9,8 +9,3 @@ bool DeleteRegistryTree(HKEY root, const wchar_t* subKey);
 // Deletes subKey under root when it has no subkeys and no values other than
 // an empty default value.
 void DeleteRegistryKeyIfEmpty(HKEY root, const wchar_t* subKey);
-
-// Reads a text value (nullptr or "": the default value) into out; false when
-// the key or value is missing or not a text that fits.
-bool ReadRegistryText(HKEY root, const wchar_t* subKey, const wchar_t* name, wchar_t* out,
-                      DWORD outChars);

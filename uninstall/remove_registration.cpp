@@ -9,6 +9,7 @@
 
 #include "common/owners.h"
 #include "common/path_text.h"
+#include "common/registry_read.h"
 #include "product/path_limits.h"
 #include "product/registry_names.h"
 #include "shell/format_table.h"
@@ -17,7 +18,6 @@
 #include "uninstall/registry_tree.h"
 
 namespace {
-constexpr const wchar_t kClassesKey[] = L"SOFTWARE\\Classes";
 constexpr DWORD kKeyNameChars = 256;
 
 bool KeyExists(HKEY root, const wchar_t* subKey) {
@@ -28,7 +28,7 @@ bool KeyExists(HKEY root, const wchar_t* subKey) {
 // Whether the default value of subKey names a file of this installation.
 bool DefaultNamesOwnFile(HKEY root, const wchar_t* subKey, const wchar_t* folder) {
     wchar_t command[kUninstallPathChars];
-    return ReadRegistryText(root, subKey, L"", command, kUninstallPathChars) &&
+    return ReadRegistryString(root, subKey, nullptr, command, kUninstallPathChars) &&
            NamesInstalledFile(command, folder);
 }
 
@@ -38,7 +38,7 @@ bool DefaultNamesOwnFile(HKEY root, const wchar_t* subKey, const wchar_t* folder
 // way still has it and is finished by the next run.
 bool ClassOpensWithOwnViewer(const wchar_t* progId, const wchar_t* folder) {
     wchar_t key[kPathChars];
-    return SUCCEEDED(StringCchPrintfW(key, kPathChars, L"%s\\%s\\%s", kClassesKey, progId, kOpenCommandSubKey)) &&
+    return SUCCEEDED(StringCchPrintfW(key, kPathChars, L"%s\\%s\\%s", kMachineClassesKey, progId, kOpenCommandSubKey)) &&
            DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, key, folder);
 }
 
@@ -51,7 +51,7 @@ bool IsOwnProgId(const wchar_t* value, const wchar_t* folder) {
 // class below HKLM\SOFTWARE\Classes that opens this installation's viewer.
 void RemoveViewerClasses(const wchar_t* folder) {
     RegistryKey classes;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClassesKey, 0, KEY_READ, classes.receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineClassesKey, 0, KEY_READ, classes.receive()) != ERROR_SUCCESS)
         return;
     DWORD index = 0;
     wchar_t name[kKeyNameChars];
@@ -77,12 +77,12 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
     // The extension's key goes too when this removal leaves it empty.
     bool removed = false;
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kUserChoiceKeyPattern, ext)) &&
-        ReadRegistryText(HKEY_CURRENT_USER, key, kUserChoiceProgIdValue, value, kPathChars) &&
+        ReadRegistryString(HKEY_CURRENT_USER, key, kUserChoiceProgIdValue, value, kPathChars) &&
         IsOwnProgId(value, folder))
         removed = DeleteRegistryTree(HKEY_CURRENT_USER, key);
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kFileExtsKeyPattern, ext))) {
-        if (ReadRegistryText(HKEY_CURRENT_USER, key, kFileExtsProgIdValue, value, kPathChars) &&
+        if (ReadRegistryString(HKEY_CURRENT_USER, key, kFileExtsProgIdValue, value, kPathChars) &&
             IsOwnProgId(value, folder)) {
             RegistryKey fileExts;
             if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, fileExts.receive()) == ERROR_SUCCESS)
@@ -92,7 +92,7 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
     }
 
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kMachineExtensionKeyPattern, ext)) &&
-        ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"", value, kPathChars) && IsOwnProgId(value, folder)) {
+        ReadRegistryString(HKEY_LOCAL_MACHINE, key, nullptr, value, kPathChars) && IsOwnProgId(value, folder)) {
         RegistryKey machine;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, machine.receive()) == ERROR_SUCCESS)
             RegDeleteValueW(machine.get(), L"");
@@ -114,7 +114,7 @@ void RemoveAppxMarks() {
         appx.receive();
         DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
     }
-    DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, kClassesKey);
+    DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, kUserClassesKey);
 }
 
 void RemoveApplicationsEntry(const wchar_t* folder) {
@@ -132,9 +132,7 @@ void RemoveBrowseVerb(const wchar_t* folder) {
             DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, command, folder))
             DeleteRegistryTree(HKEY_LOCAL_MACHINE, key);
     // Parents that the verb's registration created where none existed.
-    for (const wchar_t* parent : {L"SOFTWARE\\Classes\\Directory\\shell", L"SOFTWARE\\Classes\\Directory",
-                                  L"SOFTWARE\\Classes\\Drive\\shell", L"SOFTWARE\\Classes\\Drive"})
-        DeleteRegistryKeyIfEmpty(HKEY_LOCAL_MACHINE, parent);
+    for (const wchar_t* parent : kBrowseVerbParentKeys) DeleteRegistryKeyIfEmpty(HKEY_LOCAL_MACHINE, parent);
 }
 
 // "SOFTWARE\Glimmora" when its command is this installation's ("Capabilities"
@@ -148,10 +146,8 @@ void RemoveCapabilities(const wchar_t* folder) {
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                       registered.receive()) != ERROR_SUCCESS)
         return;
-    wchar_t value[kPathChars] = {};
-    DWORD type = 0, bytes = sizeof(value) - sizeof(wchar_t);
-    if (RegQueryValueExW(registered.get(), kRegisteredApplicationsValue, nullptr, &type,
-                         reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS &&
+    wchar_t value[kPathChars];
+    if (ReadRegistryKeyString(registered.get(), kRegisteredApplicationsValue, value, kPathChars) &&
         _wcsicmp(value, kCapabilitiesKey) == 0)
         RegDeleteValueW(registered.get(), kRegisteredApplicationsValue);
 }
@@ -175,12 +171,12 @@ void RemoveRegistration(const wchar_t* folder) {
 
 bool IsOwnUninstallEntry(const wchar_t* folder) {
     wchar_t value[kUninstallPathChars];
-    if (ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallStringValue, value, kUninstallPathChars))
+    if (ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallStringValue, value, kUninstallPathChars))
         return NamesInstalledFile(value, folder);
     // An entry without its command: its location decides.
     wchar_t location[kUninstallPathChars], own[kUninstallPathChars];
-    return ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, kInstallLocationValue, location,
-                            kUninstallPathChars) &&
+    return ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, kInstallLocationValue, location,
+                              kUninstallPathChars) &&
            NormalizeFolder(location, location, kUninstallPathChars) &&
            NormalizeFolder(folder, own, kUninstallPathChars) && _wcsicmp(location, own) == 0;
 }

@@ -15,10 +15,14 @@
 #include "uninstall/own_paths.h"
 
 namespace {
+// Deletes the link at path (kPathChars) when it is this installation's.
+void DeleteOwnLink(const wchar_t* path, const wchar_t* folder) {
+    if (IsOwnLink(path, folder)) DeleteFileW(path);
+}
+
 void DeleteIn(const wchar_t* linkFolder, const wchar_t* name, const wchar_t* folder) {
     wchar_t path[kPathChars];
-    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", linkFolder, name)) && IsOwnLink(path, folder))
-        DeleteFileW(path);
+    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", linkFolder, name))) DeleteOwnLink(path, folder);
 }
 
 void RemoveGroup(int programsCsidl, const wchar_t* folder) {
@@ -30,8 +34,10 @@ void RemoveGroup(int programsCsidl, const wchar_t* folder) {
     wchar_t name[kPathChars];
     if (SUCCEEDED(StringCchPrintfW(name, kPathChars, kGroupViewerLinkPattern, kVersionMajor, kVersionMinor)))
         DeleteIn(group, name, folder);
+    wchar_t path[kPathChars];
     for (const wchar_t* version : kOldGroupLinkVersions)
-        if (SUCCEEDED(StringCchPrintfW(name, kPathChars, L"Glimmora %s.lnk", version))) DeleteIn(group, name, folder);
+        if (SUCCEEDED(StringCchPrintfW(path, kPathChars, kOldGroupLinkPattern, group, version)))
+            DeleteOwnLink(path, folder);
     for (const GroupLink& link : kGroupLinks) DeleteIn(group, link.linkName, folder);
     RemoveDirectoryW(group);  // only when nothing else is left in it
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "controls/color_static.h"
+#include "controls/htm_browser.h"
 #include "controls/hyperlink.h"
 #include "controls/notes_view.h"
 #include "framework/wnd.h"
