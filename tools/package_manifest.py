@@ -20,7 +20,7 @@ import pefile
 import program_checks
 
 SOURCE_ROOT = program_checks.SOURCE_ROOT
-REGISTRY_NAMES_HEADER = os.path.join(SOURCE_ROOT, "shell", "registry_names.h")
+REGISTRY_NAMES_HEADER = os.path.join(SOURCE_ROOT, "product", "registry_names.h")
 RESOURCE_IDS_HEADER = os.path.join(SOURCE_ROOT, "res", "resource_ids.h")
 
 MANIFEST_VERSION = "1.10.0"

@@ -12,7 +12,7 @@ SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The setup's payload version of the icons plug-in (kPayloadIconsVersion).
 COMPONENT_VERSION_HEADER = os.path.join(SOURCE_ROOT, "install", "component_version.h")
 # The version that the setup registers and carries in its version resource.
-PRODUCT_VERSION_HEADER = os.path.join(SOURCE_ROOT, "app", "product_version.h")
+PRODUCT_VERSION_HEADER = os.path.join(SOURCE_ROOT, "product", "product_version.h")
 
 
 def gui_program_problems(name, data):

@@ -9,7 +9,7 @@ import zipfile
 
 from test_uninstaller_members import PRODUCT, payload_archive
 
-LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "install", "path_limits.h")
+LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "product", "path_limits.h")
 
 
 def constant(name):
