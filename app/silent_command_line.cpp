@@ -17,12 +17,54 @@
 #include "shell/format_table.h"
 
 namespace {
+const wchar_t kSilentSwitch[] = L"/silent";
 const wchar_t kFolderOption[] = L"/folder=";
 const wchar_t kLogOption[] = L"/log=";
-// Every option of the silent road; a value ends at the next "/" whatever
-// follows it, and only these count as the next option.
-const wchar_t* const kKnownOptions[] = {L"/silent", L"/folder=", L"/desktop=",      L"/thumbs=", L"/group=",
-                                        L"/allusers=", L"/assoc=", L"/assocallusers", L"/ini=",    L"/log="};
+
+// How an option's value lands in the request.
+enum class OptionKind {
+    kText,    // the value, quotes stripped, into a buffer
+    kNumber,  // the value as a decimal number into a field of the request
+    kChoice,  // the number chooses rows of the selection (1: the image rows, 2: all)
+    kSwitch,  // no value: its presence sets the field to 1
+};
+
+// Why a text option's value is refused before anything is resolved (a
+// string id, 0: it is not); found is the option in the copied command line,
+// start the length of the option's text, value the value as read; typed
+// (kOptionValueChars) gets the value as it was typed.
+typedef int (*OptionRefusal)(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed);
+
+struct SilentOption {
+    const wchar_t* text;
+    OptionKind kind;
+    // A text option's buffer.
+    wchar_t* (*buffer)(SilentRequestBuffers* buffers);
+    // The request's field of a number, choice or switch option.
+    int InstallRequest::*field;
+    // A text option's refusal (null: none); its reason and the typed value
+    // go to folderRefusal and typedFolder, which only "/folder=" uses.
+    OptionRefusal refusal;
+};
+
+int FolderOptionRefusal(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed);
+
+// The options of the silent road, each looked up once in the command line.
+// A later occurrence of an option has no effect, and an option absent keeps
+// the request's default.
+const SilentOption kSilentOptions[] = {
+    {kFolderOption, OptionKind::kText, [](SilentRequestBuffers* b) { return b->targetFolder; }, nullptr,
+     &FolderOptionRefusal},
+    {L"/desktop=", OptionKind::kNumber, nullptr, &InstallRequest::DesktopShortcut, nullptr},
+    {L"/thumbs=", OptionKind::kNumber, nullptr, &InstallRequest::ThumbnailsShortcut, nullptr},
+    {L"/group=", OptionKind::kNumber, nullptr, &InstallRequest::StartMenuGroup, nullptr},
+    {L"/allusers=", OptionKind::kNumber, nullptr, &InstallRequest::AllUsers, nullptr},
+    {L"/assoc=", OptionKind::kChoice, nullptr, &InstallRequest::Associate, nullptr},
+    {L"/assocallusers", OptionKind::kSwitch, nullptr, &InstallRequest::AssocAllUsers, nullptr},
+    {L"/ini=", OptionKind::kText, [](SilentRequestBuffers* b) { return b->iniFolder; }, nullptr, nullptr},
+    {kLogOption, OptionKind::kText, [](SilentRequestBuffers* b) { return b->logPath; }, nullptr, nullptr},
+};
+static_assert(sizeof(kSilentOptions) / sizeof(kSilentOptions[0]) == 9, "eight options and /log=");
 
 // The first kCommandLineCopyChars - 1 characters of the command line.
 void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
@@ -32,8 +74,7 @@ void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
 // Why the "/folder=" value that found (at the option) holds is refused
 // before it is resolved, or 0; typed (kOptionValueChars) gets the folder as
 // it was typed, up to the next known option.
-int FolderOptionRefusal(const wchar_t* found, const wchar_t* value, wchar_t* typed) {
-    size_t start = wcslen(kFolderOption);
+int FolderOptionRefusal(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed) {
     size_t stop = CutOptionValue(found, start, typed);
     // A path written with "/": the value stops at a slash that begins no
     // option, with no blank before it. The whole of it goes to the log.
@@ -56,28 +97,49 @@ int FolderOptionRefusal(const wchar_t* found, const wchar_t* value, wchar_t* typ
                      ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
     return bareDrive ? IDS_TARGET_BARE_DRIVE : 0;
 }
-// The value of "/log=" in the copied command line line (empty: none).
-void ReadLogOption(const wchar_t* line, wchar_t* value) {
-    value[0] = L'\0';
-    if (const wchar_t* found = wcsstr(line, kLogOption)) {
-        CutOptionValue(found, wcslen(kLogOption), value);
-        StripQuotes(value);
-    }
+
+// The value of a text option found in the copied command line (start: the
+// length of the option's text), quotes stripped, into value
+// (kOptionValueChars).
+void ReadTextValue(const wchar_t* found, size_t start, wchar_t* value) {
+    CutOptionValue(found, start, value);
+    StripQuotes(value);
 }
 
-// The value of a number option, or 0 when the option is absent.
-int NumberOption(const wchar_t* line, const wchar_t* option) {
-    const wchar_t* found = wcsstr(line, option);
-    if (!found) return 0;
+// The rows of the selection that the "/assoc=" number chooses.
+int ChosenAssocRows(int choice) { return choice == 1 ? ImageRowCount : choice == 2 ? AssocSelectionSize : 0; }
+
+// Applies one option of the table, found in the copied command line.
+void ApplySilentOption(const SilentOption& option, const wchar_t* found, SilentRequestBuffers* buffers,
+                       InstallRequest* request) {
+    size_t start = wcslen(option.text);
+    if (option.kind == OptionKind::kText) {
+        wchar_t* value = option.buffer(buffers);
+        ReadTextValue(found, start, value);
+        if (option.refusal) buffers->folderRefusal = option.refusal(found, start, value, buffers->typedFolder);
+        return;
+    }
+    if (option.kind == OptionKind::kSwitch) {
+        request->*option.field = 1;
+        return;
+    }
     wchar_t value[kOptionValueChars] = {};
-    CutOptionValue(found, wcslen(option), value);
-    return ParseDecimalOption(value);
+    CutOptionValue(found, start, value);
+    int number = ParseDecimalOption(value);
+    if (option.kind == OptionKind::kNumber) {
+        request->*option.field = number;
+        return;
+    }
+    int rows = ChosenAssocRows(number);
+    for (int i = 0; i < rows; ++i) buffers->associations[i] = 1;
+    if (rows) request->*option.field = 1;
 }
 }  // namespace
 
 bool StartsWithKnownOption(const wchar_t* text) {
-    for (const wchar_t* option : kKnownOptions)
-        if (wcsncmp(text, option, wcslen(option)) == 0) return true;
+    if (wcsncmp(text, kSilentSwitch, wcslen(kSilentSwitch)) == 0) return true;
+    for (const SilentOption& option : kSilentOptions)
+        if (wcsncmp(text, option.text, wcslen(option.text)) == 0) return true;
     return false;
 }
 
@@ -85,7 +147,7 @@ void ApplyLogOption(const wchar_t* commandLine) {
     wchar_t line[kCommandLineCopyChars] = {};
     CopyCommandLine(commandLine, line);
     wchar_t value[kOptionValueChars] = {};
-    ReadLogOption(line, value);
+    if (const wchar_t* found = wcsstr(line, kLogOption)) ReadTextValue(found, wcslen(kLogOption), value);
     SetInstallLogPath(value);
 }
 
@@ -147,39 +209,19 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
 
     wchar_t line[kCommandLineCopyChars] = {};
     CopyCommandLine(commandLine, line);
-
-    if (const wchar_t* found = wcsstr(line, kFolderOption)) {
-        CutOptionValue(found, wcslen(kFolderOption), targetFolder);
-        StripQuotes(targetFolder);
-        buffers->folderRefusal = FolderOptionRefusal(found, targetFolder, buffers->typedFolder);
-    }
-    request->DesktopShortcut = NumberOption(line, L"/desktop=");
-    request->ThumbnailsShortcut = NumberOption(line, L"/thumbs=");
-    request->StartMenuGroup = NumberOption(line, L"/group=");
-    request->AllUsers = NumberOption(line, L"/allusers=");
-    if (wcsstr(line, L"/assoc=")) {
-        int choice = NumberOption(line, L"/assoc=");
-        int count = choice == 1 ? ImageRowCount : choice == 2 ? AssocSelectionSize : 0;
-        for (int i = 0; i < count; ++i) buffers->associations[i] = 1;
-        if (count) request->Associate = 1;
-    }
-    if (wcsstr(line, L"/assocallusers")) request->AssocAllUsers = 1;
-    if (const wchar_t* found = wcsstr(line, L"/ini=")) {
-        CutOptionValue(found, wcslen(L"/ini="), buffers->iniFolder);
-        StripQuotes(buffers->iniFolder);
-    }
-    ReadLogOption(line, buffers->logPath);
+    for (const SilentOption& option : kSilentOptions)
+        if (const wchar_t* found = wcsstr(line, option.text)) ApplySilentOption(option, found, buffers, request);
 }
 
-int RunSilentInstall() {
+SetupExitCode RunSilentInstall() {
     SilentRequestBuffers buffers;
     InstallRequest request;
     BuildSilentRequest(GetCommandLineW(), &buffers, &request);
     if (buffers.folderRefusal) {
         ReportRefusedTarget(&request, buffers.typedFolder, buffers.folderRefusal);
-        return IDS_INVALID_TARGET;
+        return kSetupInvalidTarget;
     }
-    int reported = 0;
+    SetupExitCode reported = kSetupInstalled;
     wchar_t installed[kPathChars] = {};
     if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
         // A log named on the command line also says what was installed where.

@@ -4,15 +4,16 @@
 
 #include "common/path_text.h"
 #include "install/install_request.h"
+#include "product/exit_codes.h"
 #include "shell/format_table.h"
 
 constexpr size_t kCommandLineCopyChars = kDoublePathChars;
 constexpr size_t kOptionValueChars = 260;
 
 // Builds the request from defaults and the options of the process command
-// line and runs the installation. Returns the process exit code: 0 when the
-// run installed, otherwise the string id of the error it reported.
-int RunSilentInstall();
+// line and runs the installation. Returns the process exit code:
+// kSetupInstalled, or the code of the error it reported.
+SetupExitCode RunSilentInstall();
 
 // The buffers that a silent request points into, and what the command line
 // says beyond the request.

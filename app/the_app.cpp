@@ -8,21 +8,17 @@
 #include "common/load_string.h"
 #include "framework/comctl32_loader.h"
 #include "install/install_log.h"
+#include "product/exit_codes.h"
 #include "product/product.h"
-#include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_pages.h"
 
 namespace {
 const wchar_t kSheetCaption[] = L"Glimmora Setup";
 const wchar_t kHeadingFace[] = L"Arial";
 constexpr int kHeadingHeightAt96Dpi = 18;
-
-// The pages' templates in sheet order.
-const UINT kPageTemplates[] = {IDD_WELCOME, IDD_WHATS_NEW, IDD_ASSOCIATIONS, IDD_READY, IDD_FINISH};
-constexpr int kPageCount = sizeof(kPageTemplates) / sizeof(kPageTemplates[0]);
-static_assert(kPageCount == 5, "the wizard has five pages");
 }  // namespace
 
 TheApp theApp;
@@ -50,7 +46,7 @@ BOOL TheApp::InitInstance() {
         wchar_t message[260] = {};
         LoadResourceString(IDS_VIEWER_RUNNING, message, 260);
         AppendInstallLog(message);
-        SetExitCode(IDS_VIEWER_RUNNING);
+        SetExitCode(kSetupViewerRunning);
         return FALSE;
     }
     SetExitCode(RunSilentInstall());
@@ -66,9 +62,9 @@ void TheApp::RunWizard() {
     theSheet.m_headingFont.Attach(CreateFontIndirectW(&m_lfHeading));
 
     // Destroyed in reverse order when the array goes out of scope.
-    CWizPropertyPage pages[kPageCount];
-    for (int i = 0; i < kPageCount; ++i) {
-        pages[i].Construct(kPageTemplates[i], 0);
+    CWizPropertyPage pages[kWizardPageCount];
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        pages[i].Construct(kWizardPages[i].templateId, 0);
         theSheet.AddWizardPage(&pages[i]);
     }
     m_pMainWnd = &theSheet;

@@ -83,16 +83,16 @@ void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, i
     AppendInstallLog(line);
 }
 
-int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* installedFolder) {
+int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* installedFolder) {
     // Another setup's run finishes first.
     InstallRunLock runLock;
-    int unused = 0;
-    int& reported = reportedError ? *reportedError : unused;
-    reported = 0;
+    SetupExitCode unused = kSetupInstalled;
+    SetupExitCode& reported = exitCode ? *exitCode : unused;
+    reported = kSetupInstalled;
     if (installedFolder) installedFolder[0] = L'\0';
-    auto fail = [&](int id, const wchar_t* folder, bool folderFirst) {
-        ReportInstallError(request, id, folder, folderFirst);
-        reported = id;
+    auto fail = [&](SetupExitCode code, const wchar_t* folder, bool folderFirst) {
+        ReportInstallError(request, SetupErrorMessageId(code), folder, folderFirst);
+        reported = code;
         return 0;
     };
 
@@ -103,15 +103,15 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     //    refused before anything is created.
     wchar_t workFolder[kWorkFolderChars] = {};
     StringCchCopyW(workFolder, kWorkFolderChars, request->TargetFolder ? request->TargetFolder : L"");
-    if (!workFolder[0]) return fail(IDS_INVALID_TARGET, workFolder, false);
+    if (!workFolder[0]) return fail(kSetupInvalidTarget, workFolder, false);
     wchar_t resolved[kWorkFolderChars] = {};
     if (!ResolveTargetFolder(workFolder, resolved, kWorkFolderChars))
-        return fail(IDS_INVALID_TARGET, resolved[0] ? resolved : workFolder, false);
+        return fail(kSetupInvalidTarget, resolved[0] ? resolved : workFolder, false);
     StringCchCopyW(workFolder, kWorkFolderChars, resolved);
     // The root of a drive, and the Windows folder, take no installation.
     if (int reason = TargetFolderRefusal(workFolder)) {
         ReportRefusedTarget(request, workFolder, reason);
-        reported = IDS_INVALID_TARGET;
+        reported = kSetupInvalidTarget;
         return 0;
     }
 
@@ -120,7 +120,7 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     //    run fails.
     size_t existingPrefix = ExistingFolderPrefix(workFolder);
     if (!EnsureFolder(workFolder, kWorkFolderChars))
-        return fail(IDS_CANNOT_CREATE_TARGET, workFolder, false);
+        return fail(kSetupCannotCreateTarget, workFolder, false);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
@@ -147,7 +147,7 @@ int RunInstall(const InstallRequest* request, int* reportedError, wchar_t* insta
     if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
-        return fail(IDS_INSTALL_FAILED, workFolder, true);
+        return fail(kSetupInstallFailed, workFolder, true);
     }
 
     // 6. The viewer's settings: redirection, language, toolbar skin. A

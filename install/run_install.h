@@ -3,13 +3,15 @@
 #include <stddef.h>
 
 #include "install/install_request.h"
+#include "product/exit_codes.h"
 
 // Runs the installation that the request describes. Returns 1 when the run
 // reached its end, 0 when it reported an error (5, 11 or 7) and stopped;
-// reportedError (optional) gets that string id, or 0. installedFolder
-// (optional, kPathChars) gets the absolute folder that the run installed
-// into, with its final backslash, or an empty text when it stopped.
-int RunInstall(const InstallRequest* request, int* reportedError = nullptr,
+// exitCode (optional) gets the exit code of that error, or kSetupInstalled.
+// installedFolder (optional, kPathChars) gets the absolute folder that the
+// run installed into, with its final backslash, or an empty text when it
+// stopped.
+int RunInstall(const InstallRequest* request, SetupExitCode* exitCode = nullptr,
                wchar_t* installedFolder = nullptr);
 
 // Shows (wizard) or logs (silent road) the error of the string id. The log

@@ -23,6 +23,7 @@
 #include "install/path_helpers.h"
 #include "install/run_lock.h"
 #include "payload/folder_record.h"
+#include "product/exit_codes.h"
 #include "product/path_limits.h"
 #include "product/product.h"
 #include "uninstall/remove_files.h"
@@ -45,8 +46,6 @@ constexpr const wchar_t kDoneWithLeftovers[] =
     L"konnten nicht gelöscht werden. Bitte beenden Sie Glimmora und starten Sie die Deinstallation "
     L"danach noch einmal.";
 
-enum ExitCode { kRemoved = 0, kCancelled = 1, kNoInstallation = 2, kFilesLeft = 3 };
-
 int Ask(const wchar_t* text) {
     return MessageBoxW(nullptr, text, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
 }
@@ -63,12 +62,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     wchar_t exePath[kUninstallPathChars] = {};
     DWORD len = GetModuleFileNameW(nullptr, exePath, kUninstallPathChars);
-    if (len == 0 || len >= kUninstallPathChars) return kNoInstallation;
+    if (len == 0 || len >= kUninstallPathChars) return kUninstallNothingInstalled;
     wchar_t folder[kUninstallPathChars] = {};
     ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
     wchar_t recordPath[kUninstallPathChars];
     if (FAILED(StringCchPrintfW(recordPath, kUninstallPathChars, L"%s%s", folder, kFolderRecordFileName)))
-        return kNoInstallation;
+        return kUninstallNothingInstalled;
 
     // Anything of an installation besides the running uninstaller, also what
     // an interrupted setup or removal left.
@@ -78,10 +77,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     };
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
-        return kNoInstallation;
+        return kUninstallNothingInstalled;
     }
 
-    if (!silent && Ask(kQuestion) != IDYES) return kCancelled;
+    if (!silent && Ask(kQuestion) != IDYES) return kUninstallCancelled;
     const bool deleteSettings = !silent && Ask(kSettingsQuestion) == IDYES;
 
     // Another uninstaller or a setup finishes first; it may have left
@@ -89,7 +88,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     InstallRunLock runLock;
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
-        return kNoInstallation;
+        return kUninstallNothingInstalled;
     }
 
     FolderRecord record;
@@ -113,5 +112,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     }
 
     if (!silent) Tell(left ? MB_ICONWARNING : MB_ICONINFORMATION, left ? kDoneWithLeftovers : kDone, folder);
-    return left ? kFilesLeft : kRemoved;
+    return left ? kUninstallFilesInUse : kUninstallRemoved;
 }

@@ -43,12 +43,18 @@ UINT LogoBitmapIdForDpi(int dpi) {
     return IDB_LOGO;
 }
 
+HFONT ScaledFont(const LOGFONTW& description, int fromDpi, int toDpi) {
+    if (fromDpi <= 0) return nullptr;
+    LOGFONTW scaled = description;
+    scaled.lfHeight = MulDiv(description.lfHeight, toDpi, fromDpi);
+    scaled.lfWidth = MulDiv(description.lfWidth, toDpi, fromDpi);
+    return CreateFontIndirectW(&scaled);
+}
+
 HFONT ScaledFont(HFONT font, int fromDpi, int toDpi) {
     LOGFONTW description = {};
-    if (!font || fromDpi <= 0 || !GetObjectW(font, sizeof(description), &description)) return nullptr;
-    description.lfHeight = MulDiv(description.lfHeight, toDpi, fromDpi);
-    description.lfWidth = MulDiv(description.lfWidth, toDpi, fromDpi);
-    return CreateFontIndirectW(&description);
+    if (!font || !GetObjectW(font, sizeof(description), &description)) return nullptr;
+    return ScaledFont(description, fromDpi, toDpi);
 }
 
 void ScaleChildRects(HWND parent, int fromDpi, int toDpi) {

@@ -18,8 +18,10 @@ void KeepDialogScaleToOwner(HWND dialog);
 // else 100 %.
 UINT LogoBitmapIdForDpi(int dpi);
 
-// A copy of the font with its height scaled from one DPI to the other; null
-// when there is no font or it cannot be made. The caller owns the result.
+// A font of the description with its height and width scaled from one DPI
+// to the other; null when it cannot be made. The caller owns the result.
+HFONT ScaledFont(const LOGFONTW& description, int fromDpi, int toDpi);
+// The same for a copy of the font; null when there is no font.
 HFONT ScaledFont(HFONT font, int fromDpi, int toDpi);
 
 // Moves and sizes every child window of parent by toDpi / fromDpi in the

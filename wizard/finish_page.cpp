@@ -6,6 +6,7 @@
 #include "wizard/uninstall_hint.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_pages.h"
 
 namespace {
 constexpr size_t kButtonTextChars = 260;

@@ -14,6 +14,7 @@
 #include "shell/format_table.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_pages.h"
 
 namespace {
 const wchar_t kAppDataIniFolder[] = L"%APPDATA%\\Glimmora";

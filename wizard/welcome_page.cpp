@@ -151,23 +151,23 @@ void CWizPropertyPage::WelcomeSetActive() {
     m_firstActivation = FALSE;
 }
 
-BOOL CWizPropertyPage::WelcomeFolderIsValid() {
+LRESULT CWizPropertyPage::WelcomeCheckFolder() {
     wchar_t folder[kPathChars] = {};
     ::GetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, folder, kPathChars);
     if (!IsAcceptedTargetFolder(folder)) {
         ShowMessage(IDS_INVALID_TARGET, MB_ICONERROR);
-        return FALSE;
+        return -1;
     }
     // A drive's root and the Windows folder: the same refusal as the
     // installation's, with its reason.
     wchar_t resolved[kPathChars] = {};
     ResolveTargetFolder(folder, resolved, kPathChars);
     int reason = TargetFolderRefusal(resolved);
-    if (!reason) return TRUE;
+    if (!reason) return 0;
     wchar_t text[kFormattedChars * 2] = {};
     FormatRefusalMessage(reason, text, ARRAYSIZE(text));
     ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, MB_ICONERROR);
-    return FALSE;
+    return -1;
 }
 
 void CWizPropertyPage::OnShortcutOptionClicked() {

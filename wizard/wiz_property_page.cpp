@@ -6,6 +6,7 @@
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_pages.h"
 
 namespace {
 constexpr size_t kMessageChars = 1024;
@@ -84,33 +85,24 @@ BOOL CWizPropertyPage::WarnIfViewerRuns() {
 }
 
 void CWizPropertyPage::DoDataExchange(CDataExchange* dx) {
-    switch (ActivePosition()) {
-    case kWelcomePosition: WelcomeDataExchange(dx); break;
-    case kWhatsNewPosition: WhatsNewDataExchange(dx); break;
-    case kReadyPosition: ReadyDataExchange(dx); break;
-    default: break;
-    }
+    const WizardPage* page = WizardPageAt(ActivePosition());
+    if (page && page->dataExchange) (this->*page->dataExchange)(dx);
 }
 
 BOOL CWizPropertyPage::OnSetActive() {
     m_pSheet->FitPageToScale(this);
-    int position = ActivePosition();
-    if (position == kWelcomePosition) WelcomeSetActive();
-    if (position == kWhatsNewPosition) WhatsNewSetActive();
-    if (position == kAssocPosition) AssocSetActive();
-    if (position == kReadyPosition) ReadySetActive();
-    if (position == kFinishPosition) FinishSetActive();
-    if (position >= kWelcomePosition && position < kFinishPosition) MakeNextTheDefault();
+    const WizardPage* page = WizardPageAt(ActivePosition());
+    if (page) (this->*page->setActive)();
+    if (page && page->nextIsDefault) MakeNextTheDefault();
     return CPropertyPage::OnSetActive();
 }
 
 LRESULT CWizPropertyPage::OnWizardNext() {
     // Before any check, so that Back is enabled even when the page stays.
     EnableSheetButton(ID_WIZBACK, TRUE);
-    int position = ActivePosition();
-    if (position == kWelcomePosition && !WelcomeFolderIsValid()) return -1;
-    if (position == kReadyPosition) {
-        LRESULT result = ReadyInstall();
+    const WizardPage* page = WizardPageAt(ActivePosition());
+    if (page && page->wizardNext) {
+        LRESULT result = (this->*page->wizardNext)();
         if (result) return result;
     }
     return GetNeighbourPageId(TRUE);

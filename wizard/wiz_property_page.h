@@ -1,6 +1,7 @@
 // The one page class of the wizard. All five pages are objects of it, made
 // from different dialog templates; every operation asks the sheet which
-// position is active and runs that page's branch.
+// position is active and runs that page's branch from the page table
+// (wizard_pages.h).
 #pragma once
 #include <windows.h>
 
@@ -40,6 +41,25 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
+public:
+    // The branches of the pages, reached through the page table
+    // (wizard_pages.h); each runs only while its page is the active one.
+    // welcome_page.cpp, whats_new_page.cpp, assoc_page.cpp, ready_page.cpp,
+    // finish_page.cpp.
+    void WelcomeDataExchange(CDataExchange* dx);
+    void WelcomeSetActive();
+    // -1 (after telling why) when the target folder is refused, else 0.
+    LRESULT WelcomeCheckFolder();
+    void WhatsNewDataExchange(CDataExchange* dx);
+    void WhatsNewSetActive();
+    void AssocSetActive();
+    void ReadyDataExchange(CDataExchange* dx);
+    void ReadySetActive();
+    // -1 when the viewer runs, the welcome page's template id when the run
+    // failed, 0 when it installed.
+    LRESULT ReadyInstall();
+    void FinishSetActive();
+
 private:
     int ActivePosition() const;
     void EnableSheetButton(int id, BOOL enable);
@@ -47,8 +67,9 @@ private:
     // Makes the sheet's button the one that Enter presses wherever the focus
     // is not on another push button.
     void MakeSheetButtonDefault(int id);
-    // Next as the default button of pages 0 to 3, whichever button brought
-    // the page up (Back would otherwise keep the default frame).
+    // Next as the default button of the pages that the page table marks so,
+    // whichever button brought the page up (Back would otherwise keep the
+    // default frame).
     void MakeNextTheDefault();
     void ApplyHeadingFont(int headingId);
     // The message box of the wizard: the sheet's title as caption.
@@ -56,19 +77,6 @@ private:
     // Shows the running-viewer warning when the viewer's window exists;
     // TRUE when it did.
     BOOL WarnIfViewerRuns();
-
-    // The branches of the pages (welcome_page.cpp, whats_new_page.cpp,
-    // assoc_page.cpp, ready_page.cpp, finish_page.cpp).
-    void WelcomeDataExchange(CDataExchange* dx);
-    void WelcomeSetActive();
-    BOOL WelcomeFolderIsValid();
-    void WhatsNewDataExchange(CDataExchange* dx);
-    void WhatsNewSetActive();
-    void AssocSetActive();
-    void ReadyDataExchange(CDataExchange* dx);
-    void ReadySetActive();
-    LRESULT ReadyInstall();
-    void FinishSetActive();
 };
 
 // TRUE on Windows Vista and later (platform NT, major version above 5).

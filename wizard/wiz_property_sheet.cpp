@@ -13,6 +13,7 @@
 #include "res/resource_ids.h"
 #include "wizard/dpi_scale.h"
 #include "wizard/wiz_property_page.h"
+#include "wizard/wizard_pages.h"
 
 const wchar_t kFaqUrl[] = L"https://www.glimmora.example/faq/";
 
@@ -153,12 +154,9 @@ BOOL CWizPropertySheet::ActivateViewerWindow() {
 HFONT CWizPropertySheet::DialogFont() {
     if (!m_templateFontDpi) return nullptr;
     if (m_dialogFont.GetSafeHandle() && m_dialogFontDpi == m_dpi) return m_dialogFont;
-    LOGFONTW description = m_templateFont;
-    description.lfHeight = MulDiv(description.lfHeight, m_dpi, m_templateFontDpi);
-    description.lfWidth = MulDiv(description.lfWidth, m_dpi, m_templateFontDpi);
     // The font being replaced stays until every control has the new one.
     m_retiredDialogFont.Attach(m_dialogFont.Detach());
-    m_dialogFont.CreateFontIndirect(&description);
+    m_dialogFont.Attach(ScaledFont(m_templateFont, m_templateFontDpi, m_dpi));
     m_dialogFontDpi = m_dpi;
     return m_dialogFont;
 }

@@ -15,15 +15,6 @@
 
 class CWizPropertyPage;
 
-// Positions of the pages in the sheet.
-enum WizardPosition {
-    kWelcomePosition = 0,
-    kWhatsNewPosition = 1,
-    kAssocPosition = 2,
-    kReadyPosition = 3,
-    kFinishPosition = 4,
-};
-
 constexpr size_t kTitleChars = 260;
 
 // The address of the FAQ web page that the finish page offers.
@@ -72,7 +63,8 @@ private:
     // by the ones of the sheet's DPI; oldHeading is the heading font being
     // replaced (null: none).
     void ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading);
-    // The pages' font at the sheet's DPI, made from the pages' template font.
+    // The pages' font at the sheet's DPI: the pages' template font scaled
+    // (ScaledFont), made once for each DPI the sheet takes.
     HFONT DialogFont();
     // Puts the logo of the sheet's DPI into the window's image statics
     // (loading it, and moving every other page to it, when the DPI asks for

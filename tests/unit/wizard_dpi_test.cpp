@@ -13,10 +13,9 @@
 #include "res/dialog_ids.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_pages.h"
 
 namespace {
-const UINT kTemplates[] = {IDD_WELCOME, IDD_WHATS_NEW, IDD_ASSOCIATIONS, IDD_READY, IDD_FINISH};
-constexpr int kPages = 5;
 constexpr UINT_PTR kTickMs = 100;
 
 int FontHeight(HFONT font) {
@@ -165,9 +164,10 @@ TEST(WizardScale, FontsLogoAndLayoutFollowAChangeOfDpi) {
     heading.lfWeight = FW_BOLD;
     lstrcpyW(heading.lfFaceName, L"Arial");
     sheet.m_headingFont.CreateFontIndirect(&heading);
-    CWizPropertyPage pages[kPages];
-    for (int i = 0; i < kPages; ++i) {
-        pages[i].Construct(kTemplates[i], 0);
+    // The pages as start-up makes them.
+    CWizPropertyPage pages[kWizardPageCount];
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        pages[i].Construct(kWizardPages[i].templateId, 0);
         sheet.AddWizardPage(&pages[i]);
     }
     ScaleRun run = {};
