@@ -62,7 +62,7 @@ public:
     template <typename Read>
     bool Fill(Read read) {
         for (DWORD chars = 4096; chars <= kMaxListChars; chars *= 4) {
-            m_text.emplace(chars * sizeof(wchar_t), HEAP_ZERO_MEMORY);  // the smaller one goes first
+            m_text.emplace(chars * sizeof(wchar_t), HEAP_ZERO_MEMORY);  // the smaller block is freed first
             if (!m_text->get()) return false;
             if (read(m_text->as<wchar_t>(), chars) < chars - 2) return true;
         }

@@ -293,7 +293,9 @@ TEST_F(SettingsFileTest, TheRedirectionIsReadBackExpandedOrNotAtAll) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 60));
         DeleteFileW(programIni_.c_str());
-        if (!c.file.empty()) ASSERT_TRUE(WriteBytes(programIni_, c.file));
+        if (!c.file.empty()) {
+            ASSERT_TRUE(WriteBytes(programIni_, c.file));
+        }
         GuardedBuffer<260> folder(L"stale");
         EXPECT_EQ(!c.folder.empty(), ReadSettingsRedirection(programIni_.c_str(), folder.text));
         EXPECT_EQ(c.folder, folder.text);
