@@ -6,8 +6,8 @@ signing.
 What a deployment tool needs is taken from where the setup itself has it:
 version, publisher and product name from product/product_version.h, the
 uninstall entry's key name and display name from product/registry_names.h,
-the exit codes from the string ids of the errors (res/resource_ids.h; a
-silent run ends with the id of the error it reported), the architecture
+the exit codes from the setup's named codes (product/exit_codes.h, shared
+with the uninstaller), the architecture
 from the program's own header and the SHA-256 from its bytes.
 """
 import hashlib
@@ -21,7 +21,7 @@ import program_checks
 
 SOURCE_ROOT = program_checks.SOURCE_ROOT
 REGISTRY_NAMES_HEADER = os.path.join(SOURCE_ROOT, "product", "registry_names.h")
-RESOURCE_IDS_HEADER = os.path.join(SOURCE_ROOT, "res", "resource_ids.h")
+EXIT_CODES_HEADER = os.path.join(SOURCE_ROOT, "product", "exit_codes.h")
 
 MANIFEST_VERSION = "1.10.0"
 PACKAGE_IDENTIFIER = "KorvathPellum.Glimmora32"
@@ -40,10 +40,10 @@ SWITCHES = {
 # place (most often one in use), the viewer running (try again once it is
 # closed), a folder it cannot create (rights or policies).
 RETURN_RESPONSES = [
-    ("IDS_INVALID_TARGET", "invalidParameter"),
-    ("IDS_INSTALL_FAILED", "fileInUse"),
-    ("IDS_VIEWER_RUNNING", "packageInUse"),
-    ("IDS_CANNOT_CREATE_TARGET", "blockedByPolicy"),
+    ("kSetupInvalidTarget", "invalidParameter"),
+    ("kSetupInstallFailed", "fileInUse"),
+    ("kSetupViewerRunning", "packageInUse"),
+    ("kSetupCannotCreateTarget", "blockedByPolicy"),
 ]
 # Where a first installation goes: the 32-bit program-files folder.
 DEFAULT_LOCATIONS = {"x86": "%ProgramFiles(x86)%\\Glimmora", "x64": "%ProgramFiles%\\Glimmora"}
@@ -92,12 +92,12 @@ def uninstall_entry():
 
 def return_codes():
     """[(exit code, response)] of the silent run's errors."""
-    text = _header_text(RESOURCE_IDS_HEADER)
+    text = _header_text(EXIT_CODES_HEADER)
     codes = []
     for name, response in RETURN_RESPONSES:
-        found = re.search(r"^#define\s+%s\s+(\d+)\s*$" % name, text, re.M)
+        found = re.search(r"^\s*%s\s*=\s*(\d+)\s*,\s*$" % name, text, re.M)
         if not found:
-            raise ManifestError("%s not found in %s" % (name, RESOURCE_IDS_HEADER))
+            raise ManifestError("%s not found in %s" % (name, EXIT_CODES_HEADER))
         codes.append((int(found.group(1)), response))
     return codes
 
