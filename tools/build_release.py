@@ -122,7 +122,8 @@ def main():
         return 1
 
     try:
-        # The uninstaller removes the release's extra members too.
+        # The uninstaller removes the release's extra members too, and a later
+        # setup run recovers them after an interrupted run.
         generated = os.path.join(tree, "generated")
         os.makedirs(generated, exist_ok=True)
         make_payload.write_if_changed(os.path.join(generated, "installed_extras.inc"),

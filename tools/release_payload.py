@@ -343,7 +343,7 @@ def order_members(found, release):
 
 def uninstaller_extras(members):
     """The release's members beyond the setup's list as lines of a C++ wide
-    string table (installed_extras.inc of the uninstaller's list)."""
+    string table (installed_extras.inc of the installation's member list)."""
     lines = []
     for name, _, _ in members:
         if name in DESIGNED:
