@@ -1,6 +1,7 @@
 """The uninstaller's list of installed files is the payload archive's member
 list, in the same order: install and uninstall cannot drift apart. Both are
-built from the product's member list, which the uninstaller compiles in."""
+built from the product's member list, which the installation's table
+(product/installed_members.cpp) compiles in."""
 import io
 import os
 import re
@@ -12,7 +13,7 @@ import pefile
 PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 LIST = os.path.join(SOURCE, "product", "payload_members.inc")
-UNINSTALLER_LIST = os.path.join(SOURCE, "uninstall", "installed_files.cpp")
+INSTALLED_LIST = os.path.join(SOURCE, "product", "installed_members.cpp")
 
 
 def payload_archive(path):
@@ -32,9 +33,10 @@ class UninstallerMembers(unittest.TestCase):
         listed = re.findall(r'^PAYLOAD_MEMBER\("([^"]*)", "[^"]*"\)$', open(LIST, encoding="utf-8").read(), re.M)
         self.assertEqual(38, len(names))
         self.assertEqual(names, listed)
-        # The uninstaller's table is that list and nothing else of its own.
-        uninstaller = open(UNINSTALLER_LIST, encoding="utf-8").read()
-        table = uninstaller[uninstaller.index("kInstalledMembers[] = {"):]
+        # The installation's table (the uninstaller's list) is that list and
+        # nothing else of its own.
+        installed = open(INSTALLED_LIST, encoding="utf-8").read()
+        table = installed[installed.index("kInstalledMembers[] = {"):]
         table = table[:table.index("};")]
         self.assertIn('#include "product/payload_members.inc"', table)
         self.assertEqual([], re.findall(r'L"[^"]+"', table))
