@@ -87,7 +87,9 @@ TEST(FolderOption, PathsWithSlashesAndBareDrivesAreRefusedBeforeResolution) {
         SCOPED_TRACE(Narrow(c.line));
         ParsedLine parsed(c.line);
         EXPECT_EQ(c.reason, parsed.buffers.folderRefusal);
-        if (c.typed) EXPECT_STREQ(c.typed, parsed.buffers.typedFolder);
+        if (c.typed) {
+            EXPECT_STREQ(c.typed, parsed.buffers.typedFolder);
+        }
     }
 }
 

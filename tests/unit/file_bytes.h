@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/helpers/read_whole_file.h"
+
 inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
@@ -14,14 +16,8 @@ inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 // The file's bytes; "<missing>" when it cannot be opened.
 inline std::string ReadBytes(const std::wstring& path) {
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file) return "<missing>";
     std::string bytes;
-    char chunk[4096];
-    size_t count;
-    while ((count = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, count);
-    fclose(file);
-    return bytes;
+    return ReadWholeFile(path.c_str(), &bytes) ? bytes : "<missing>";
 }
 
 inline bool Exists(const std::wstring& path) {
