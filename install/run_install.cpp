@@ -5,12 +5,12 @@
 #include <strsafe.h>
 
 #include "common/file_io.h"
+#include "common/folder_creation.h"
 #include "common/load_string.h"
 #include "common/path_text.h"
 #include "install/component_version.h"
 #include "install/install_log.h"
 #include "install/interrupted_run.h"
-#include "install/path_helpers.h"
 #include "install/run_lock.h"
 #include "install/settings_file.h"
 #include "install/settings_utf16.h"

@@ -12,7 +12,6 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
-#include "install/path_helpers.h"
 #include "install/settings_utf16.h"
 #include "product/product.h"
 

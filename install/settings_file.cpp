@@ -4,12 +4,11 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/folder_creation.h"
 #include "common/path_text.h"
-#include "install/path_helpers.h"
 #include "install/settings_copy.h"
 #include "install/settings_folder_text.h"
 #include "install/settings_utf16.h"
-#include "install/target_folder.h"
 #include "install/toolbar_skin.h"
 #include "product/product.h"
 
@@ -53,7 +52,7 @@ bool RedirectedSettingsFolder(const wchar_t* iniFolder, wchar_t* folder) {
         folder[0] = L'\0';
         return false;
     }
-    AppendBackslash(folder);
+    AppendBackslash(folder, kPathChars);
     return true;
 }
 
@@ -64,7 +63,7 @@ bool ReadSettingsRedirection(const wchar_t* programIni, wchar_t* folder) {
     wchar_t value[kValueChars] = {};
     DWORD length = GetPrivateProfileStringW(kOthersSection, kIniFolderKey, L"", value, kValueChars, programIni);
     if (length == 0 || length >= kValueChars - 1 || !ExpandSettingsFolder(value, folder)) return false;
-    AppendBackslash(folder);
+    AppendBackslash(folder, kPathChars);
     if (folder[wcslen(folder) - 1] != L'\\') {
         folder[0] = L'\0';
         return false;
@@ -77,7 +76,7 @@ void WriteSettingsFile(const wchar_t* targetFolder, const wchar_t* iniFolder, wc
     wchar_t programIni[kPathChars] = {};
     if (FAILED(StringCchCopyW(programIni, kPathChars, targetFolder ? targetFolder : L""))) return;
     TrimSpaces(programIni);
-    AppendBackslash(programIni);
+    AppendBackslash(programIni, kPathChars);
     if (FAILED(StringCchCatW(programIni, kPathChars, kSettingsFileName))) return;
 
     // A redirection whose folder does not fit a path is not made: the

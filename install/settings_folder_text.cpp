@@ -5,7 +5,6 @@
 #include <strsafe.h>
 
 #include "common/path_text.h"
-#include "install/path_helpers.h"
 
 int ExpandPercentVariables(const wchar_t* text, wchar_t* out) {
     out[0] = L'\0';

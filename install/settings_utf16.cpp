@@ -9,7 +9,6 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
-#include "install/path_helpers.h"
 #include "product/product.h"
 
 namespace {

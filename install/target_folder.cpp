@@ -1,16 +1,12 @@
 #include "install/target_folder.h"
 
-#include <direct.h>
 #include <string.h>
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
 
-#include "common/current_directory.h"
-#include "common/file_io.h"
 #include "common/path_text.h"
 #include "common/registry_read.h"
-#include "install/path_helpers.h"
 #include "product/path_limits.h"
 #include "product/product.h"
 #include "product/registry_names.h"
@@ -73,7 +69,7 @@ int FindEarlierInstallation(wchar_t* out) {
     StringCchCopyNW(path, kPathChars, start, len);
 
     ComposePathParts(path, out, kPathChars, kPathDrive | kPathDirectory);
-    AppendBackslash(out);
+    AppendBackslash(out, kPathChars);
     return 1;
 }
 
@@ -84,7 +80,7 @@ int GetDefaultTargetFolder(wchar_t* out) {
                             programFiles, kPathChars) ||
         !programFiles[0])
         return 1;  // keep the fixed default
-    AppendBackslash(programFiles);
+    AppendBackslash(programFiles, kPathChars);
     wchar_t folder[kPathChars] = {};
     if (FAILED(StringCchPrintfW(folder, kPathChars, L"%s%s", programFiles, kProductName)))
         return 1;
@@ -104,7 +100,7 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
     if (length == 0 || length >= kResolveChars) return 0;
     wchar_t resolved[kResolveChars] = {};
     if (!NormaliseFolderText(full, resolved, kResolveChars)) return 0;
-    AppendBackslash(resolved);
+    AppendBackslash(resolved, kResolveChars);
     if (FAILED(StringCchCopyW(out, outChars, resolved))) {
         out[0] = L'\0';
         return 0;
@@ -127,76 +123,9 @@ int TargetFolderRefusal(const wchar_t* resolved) {
     wchar_t windows[kPathChars] = {};
     UINT got = GetWindowsDirectoryW(windows, kPathChars);
     if (got == 0 || got >= kPathChars) return 0;
-    AppendBackslash(windows);
+    AppendBackslash(windows, kPathChars);
     size_t windowsLength = wcslen(windows);
     if (length >= windowsLength && _wcsnicmp(resolved, windows, windowsLength) == 0)
         return IDS_TARGET_WINDOWS_FOLDER;
     return 0;
-}
-
-int EnsureFolder(wchar_t* path, size_t pathChars) {
-    if (!path || pathChars == 0 || !path[0]) return 0;
-    TrimSpaces(path);
-    if (!path[0]) return 0;
-    AppendBackslash(path);
-
-    CurrentDirectoryKeeper keeper;
-    if (_wchdir(path) == 0) return 1;
-
-    // Rebuild the path level by level, creating each level on the way.
-    wchar_t rebuilt[kPathChars] = {};
-    size_t len = wcslen(path);
-    size_t i = 0;
-    if (len >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-        StringCchCopyW(rebuilt, kPathChars, L"\\\\");
-        i = 2;
-    }
-    size_t limit = len < kPathChars ? len : kPathChars;
-    for (; i < limit; ++i) {
-        if (path[i] != L'\\') {
-            wchar_t one[2] = {path[i], L'\0'};
-            StringCchCatW(rebuilt, kPathChars, one);
-            continue;
-        }
-        TrimSpaces(rebuilt);
-        _wmkdir(rebuilt);
-        AppendBackslash(rebuilt);
-    }
-    StringCchCopyW(path, pathChars, rebuilt);
-    AppendBackslash(path);
-    return _wchdir(path) == 0 ? 1 : 0;
-}
-
-size_t ExistingFolderPrefix(const wchar_t* folder) {
-    size_t length = wcslen(folder);
-    if (IsExistingFolder(folder)) return length;
-    // A UNC folder's server and share are never levels of the run's own.
-    size_t start = 1;
-    if (length >= 2 && folder[0] == L'\\' && folder[1] == L'\\') {
-        int separators = 0;
-        for (start = 2; start < length && separators < 2; ++start)
-            if (folder[start] == L'\\') ++separators;
-    }
-    wchar_t level[kResolveChars] = {};
-    size_t existing = start;
-    for (size_t i = start; i < length; ++i) {
-        if (folder[i] != L'\\' || i + 1 >= kResolveChars) continue;
-        StringCchCopyNW(level, kResolveChars, folder, i);
-        if (!IsExistingFolder(level)) break;
-        existing = i + 1;
-    }
-    return existing;
-}
-
-void RemoveCreatedLevels(const wchar_t* folder, size_t existingPrefix) {
-    wchar_t level[kResolveChars] = {};
-    if (FAILED(StringCchCopyW(level, kResolveChars, folder))) return;
-    size_t length = wcslen(level);
-    while (length > existingPrefix) {
-        while (length > existingPrefix && level[length - 1] == L'\\') --length;
-        if (length <= existingPrefix) break;
-        level[length] = L'\0';
-        if (!RemoveDirectoryW(level)) break;  // not empty, or not ours to remove
-        while (length > existingPrefix && level[length - 1] != L'\\') --length;
-    }
 }

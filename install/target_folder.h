@@ -28,20 +28,3 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars);
 // of the reason, or 0 when it may. Refused are the root of a drive or of a
 // share, and the Windows folder with everything below it.
 int TargetFolderRefusal(const wchar_t* resolved);
-
-// Creates every missing level of the folder in path (a buffer of pathChars,
-// at least kPathChars) and normalises the text in place (no surrounding
-// blanks, a final backslash). Returns 1 when the folder can be entered
-// afterwards. The process's current directory is the same on return.
-int EnsureFolder(wchar_t* path, size_t pathChars);
-
-// The number of leading characters of folder (absolute, with a final
-// backslash) that name folders existing now: the text up to and including
-// the backslash after the deepest existing level. Taken before EnsureFolder,
-// it tells which levels a run made itself.
-size_t ExistingFolderPrefix(const wchar_t* folder);
-
-// Removes, deepest first, the levels of folder beyond its first
-// existingPrefix characters, each only while it is empty: what a failed run
-// made and left unused, and nothing that was there before it.
-void RemoveCreatedLevels(const wchar_t* folder, size_t existingPrefix);

@@ -5,8 +5,8 @@
 
 #include "common/bounded_format.h"
 #include "common/owners.h"
+#include "common/path_text.h"
 #include "common/windows_version.h"
-#include "install/path_helpers.h"
 #include "product/product.h"
 #include "product/registry_names.h"
 #include "shell/app_registration.h"
@@ -26,7 +26,7 @@ int RunShellIntegration(int confirmed, int associate, const wchar_t* targetFolde
     wchar_t installFolder[kPathChars];
     if (!targetFolder || FAILED(StringCchCopyW(installFolder, kPathChars, targetFolder))) return 1;
     TrimSpaces(installFolder);
-    AppendBackslash(installFolder);
+    AppendBackslash(installFolder, kPathChars);
     size_t folderLength = wcslen(installFolder);
     if (!folderLength || installFolder[folderLength - 1] != L'\\') return 1;
 

@@ -6,10 +6,10 @@
 #include <shobjidl.h>
 
 #include "common/bounded_format.h"
+#include "common/folder_creation.h"
 #include "common/owners.h"
+#include "common/path_text.h"
 #include "common/windows_version.h"
-#include "install/path_helpers.h"
-#include "install/target_folder.h"
 #include "product/product.h"
 #include "product/registry_names.h"
 
@@ -43,7 +43,7 @@ int GetSpecialFolderPath(wchar_t* out, int csidl) {
         UINT length = GetWindowsDirectoryW(out, kPathChars);
         if (length == 0 || length >= kPathChars) out[0] = L'\0';
     }
-    AppendBackslash(out);
+    AppendBackslash(out, kPathChars);
     return 1;
 }
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/path_helpers.h"
+#include "common/path_text.h"
 #include "install/settings_file.h"
 #include "payload/folder_record.h"
 #include "product/path_limits.h"

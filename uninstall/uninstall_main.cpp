@@ -20,7 +20,7 @@
 #include <strsafe.h>
 
 #include "common/file_io.h"
-#include "install/path_helpers.h"
+#include "common/path_text.h"
 #include "install/run_lock.h"
 #include "payload/folder_record.h"
 #include "product/exit_codes.h"

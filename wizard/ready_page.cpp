@@ -6,8 +6,8 @@
 #include <strsafe.h>
 
 #include "common/load_string.h"
+#include "common/path_text.h"
 #include "install/install_request.h"
-#include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"

@@ -11,7 +11,6 @@
 #include "common/load_string.h"
 #include "common/path_text.h"
 #include "framework/win_app.h"
-#include "install/path_helpers.h"
 #include "install/run_install.h"
 #include "install/target_folder.h"
 #include "product/product.h"
@@ -80,7 +79,7 @@ BOOL BrowseForFolder(HWND owner, wchar_t* path) {
         wchar_t folder[kPathChars] = {};
         if (SHGetPathFromIDListW(chosen, folder)) {
             StringCchCopyW(path, kPathChars, folder);
-            AppendBackslash(path);
+            AppendBackslash(path, kPathChars);
             result = TRUE;
         }
         CoTaskMemFree(chosen);

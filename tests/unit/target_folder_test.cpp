@@ -6,11 +6,12 @@
 #include <string>
 #include <strsafe.h>
 
+#include "common/folder_creation.h"
 #include "guarded_buffer.h"
-#include "product/path_limits.h"
 #include "install/target_folder.h"
-#include "registry_sandbox.h"
+#include "product/path_limits.h"
 #include "product/registry_names.h"
+#include "registry_sandbox.h"
 #include "temp_folder.h"
 
 namespace {

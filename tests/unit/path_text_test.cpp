@@ -3,7 +3,7 @@
 #include <string>
 
 #include "guarded_buffer.h"
-#include "install/path_helpers.h"
+#include "common/path_text.h"
 
 namespace {
 struct TextCase {
@@ -36,24 +36,38 @@ TEST(TrimSpaces, KeepsLeadingBlanksOfTextsOf260CharactersOrMore) {
 
 TEST(AppendBackslash, AppendsOnlyBetweenOneAnd258Characters) {
     GuardedBuffer<260> empty(L"");
-    AppendBackslash(empty.text);
+    AppendBackslash(empty.text, 260);
     EXPECT_STREQ(L"", empty.text);
 
     GuardedBuffer<260> ends(L"C:\\x\\");
-    AppendBackslash(ends.text);
+    AppendBackslash(ends.text, 260);
     EXPECT_STREQ(L"C:\\x\\", ends.text);
 
     std::wstring t258(258, L'a');
     GuardedBuffer<260> at258(t258.c_str());
-    AppendBackslash(at258.text);
+    AppendBackslash(at258.text, 260);
     EXPECT_EQ(t258 + L"\\", at258.text);
     EXPECT_TRUE(at258.GuardsIntact());
 
     std::wstring t259(259, L'a');
     GuardedBuffer<260> full(t259.c_str());
-    AppendBackslash(full.text);
+    AppendBackslash(full.text, 260);
     EXPECT_EQ(t259, full.text);
     EXPECT_TRUE(full.GuardsIntact());
+}
+
+// A backslash that its buffer has no room for is not written: the text
+// stays whole instead of losing its terminator.
+TEST(AppendBackslash, AppendsOnlyWhenTheBufferHasRoom) {
+    GuardedBuffer<8> roomy(L"C:\\abc");
+    AppendBackslash(roomy.text, 8);
+    EXPECT_STREQ(L"C:\\abc\\", roomy.text);
+    EXPECT_TRUE(roomy.GuardsIntact());
+
+    GuardedBuffer<7> tight(L"C:\\abc");
+    AppendBackslash(tight.text, 7);
+    EXPECT_STREQ(L"C:\\abc", tight.text);
+    EXPECT_TRUE(tight.GuardsIntact());
 }
 
 TEST(ComposePathParts, SplitsDriveDirectoryNameAndExtension) {
