@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "app/silent_feedback.h"
 #include "common/load_string.h"
 #include "common/path_text.h"
 #include "install/install_log.h"
@@ -29,38 +30,37 @@ enum class OptionKind {
     kSwitch,  // no value: its presence sets the field to 1
 };
 
-// Why a text option's value is refused before anything is resolved (a
-// string id, 0: it is not); found is the option in the copied command line,
-// start the length of the option's text, value the value as read; typed
-// (kOptionValueChars) gets the value as it was typed.
-typedef int (*OptionRefusal)(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed);
+// Reads a text option's value found in the copied command line (start: the
+// length of the option's text) into value (kOptionValueChars); buffers
+// takes what else the value tells.
+typedef void (*TextValueReader)(const wchar_t* found, size_t start, wchar_t* value,
+                                SilentRequestBuffers* buffers);
 
 struct SilentOption {
     const wchar_t* text;
     OptionKind kind;
     // A text option's buffer.
     wchar_t* (*buffer)(SilentRequestBuffers* buffers);
-    // The request's field of a number, choice or switch option.
-    int InstallRequest::*field;
-    // A text option's refusal (null: none); its reason and the typed value
-    // go to folderRefusal and typedFolder, which only "/folder=" uses.
-    OptionRefusal refusal;
+    // The shell choice of a number, choice or switch option.
+    int ShellChoices::*field;
+    // A text option's reader (null: ReadTextValue).
+    TextValueReader read;
 };
 
-int FolderOptionRefusal(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed);
+void ReadFolderValue(const wchar_t* found, size_t start, wchar_t* value, SilentRequestBuffers* buffers);
 
 // The options of the silent road, each looked up once in the command line.
 // A later occurrence of an option has no effect, and an option absent keeps
 // the request's default.
 const SilentOption kSilentOptions[] = {
     {kFolderOption, OptionKind::kText, [](SilentRequestBuffers* b) { return b->targetFolder; }, nullptr,
-     &FolderOptionRefusal},
-    {L"/desktop=", OptionKind::kNumber, nullptr, &InstallRequest::DesktopShortcut, nullptr},
-    {L"/thumbs=", OptionKind::kNumber, nullptr, &InstallRequest::ThumbnailsShortcut, nullptr},
-    {L"/group=", OptionKind::kNumber, nullptr, &InstallRequest::StartMenuGroup, nullptr},
-    {L"/allusers=", OptionKind::kNumber, nullptr, &InstallRequest::AllUsers, nullptr},
-    {L"/assoc=", OptionKind::kChoice, nullptr, &InstallRequest::Associate, nullptr},
-    {L"/assocallusers", OptionKind::kSwitch, nullptr, &InstallRequest::AssocAllUsers, nullptr},
+     &ReadFolderValue},
+    {L"/desktop=", OptionKind::kNumber, nullptr, &ShellChoices::DesktopShortcut, nullptr},
+    {L"/thumbs=", OptionKind::kNumber, nullptr, &ShellChoices::ThumbnailsShortcut, nullptr},
+    {L"/group=", OptionKind::kNumber, nullptr, &ShellChoices::StartMenuGroup, nullptr},
+    {L"/allusers=", OptionKind::kNumber, nullptr, &ShellChoices::AllUsers, nullptr},
+    {L"/assoc=", OptionKind::kChoice, nullptr, &ShellChoices::Associate, nullptr},
+    {L"/assocallusers", OptionKind::kSwitch, nullptr, &ShellChoices::AssocAllUsers, nullptr},
     {L"/ini=", OptionKind::kText, [](SilentRequestBuffers* b) { return b->iniFolder; }, nullptr, nullptr},
     {kLogOption, OptionKind::kText, [](SilentRequestBuffers* b) { return b->logPath; }, nullptr, nullptr},
 };
@@ -71,13 +71,22 @@ void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
     StringCchCopyNW(line, kCommandLineCopyChars, commandLine ? commandLine : L"", kCommandLineCopyChars - 1);
 }
 
-// Why the "/folder=" value that found (at the option) holds is refused
-// before it is resolved, or 0; typed (kOptionValueChars) gets the folder as
-// it was typed, up to the next known option.
-int FolderOptionRefusal(const wchar_t* found, size_t start, const wchar_t* value, wchar_t* typed) {
+// The value of a text option found in the copied command line (start: the
+// length of the option's text), quotes stripped, into value
+// (kOptionValueChars).
+void ReadTextValue(const wchar_t* found, size_t start, wchar_t* value) {
+    CutOptionValue(found, start, value);
+    StripQuotes(value);
+}
+
+// The "/folder=" value, and into typedFolder the folder as it was typed:
+// the value, or, where a "/" that begins no option and has no blank before
+// it ended the value (a path written with "/"), everything up to the next
+// known option.
+void ReadFolderValue(const wchar_t* found, size_t start, wchar_t* value, SilentRequestBuffers* buffers) {
+    ReadTextValue(found, start, value);
+    wchar_t* typed = buffers->typedFolder;
     size_t stop = CutOptionValue(found, start, typed);
-    // A path written with "/": the value stops at a slash that begins no
-    // option, with no blank before it. The whole of it goes to the log.
     bool slash = stop < kOptionValueChars && found[stop] == L'/' &&
                  (stop == start || found[stop - 1] != L' ') && !StartsWithKnownOption(found + stop);
     if (slash) {
@@ -85,25 +94,8 @@ int FolderOptionRefusal(const wchar_t* found, size_t start, const wchar_t* value
         size_t limit = wcslen(found) < kOptionValueChars ? wcslen(found) : kOptionValueChars;
         while (end < limit && !(found[end] == L'/' && StartsWithKnownOption(found + end))) ++end;
         StringCchCopyNW(typed, kOptionValueChars, found + start, end - start);
-        StripQuotes(typed);
-        return IDS_TARGET_FORWARD_SLASH;
     }
-    StringCchCopyW(typed, kOptionValueChars, value);
-    // "C:" names the drive's current directory, whatever that is when the
-    // setup is started.
-    const wchar_t* p = value;
-    while (*p == L' ') ++p;
-    bool bareDrive = p[0] && p[1] == L':' && p[2] == L'\0' &&
-                     ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
-    return bareDrive ? IDS_TARGET_BARE_DRIVE : 0;
-}
-
-// The value of a text option found in the copied command line (start: the
-// length of the option's text), quotes stripped, into value
-// (kOptionValueChars).
-void ReadTextValue(const wchar_t* found, size_t start, wchar_t* value) {
-    CutOptionValue(found, start, value);
-    StripQuotes(value);
+    StripQuotes(typed);
 }
 
 // The rows of the selection that the "/assoc=" number chooses.
@@ -115,24 +107,26 @@ void ApplySilentOption(const SilentOption& option, const wchar_t* found, SilentR
     size_t start = wcslen(option.text);
     if (option.kind == OptionKind::kText) {
         wchar_t* value = option.buffer(buffers);
-        ReadTextValue(found, start, value);
-        if (option.refusal) buffers->folderRefusal = option.refusal(found, start, value, buffers->typedFolder);
+        if (option.read)
+            option.read(found, start, value, buffers);
+        else
+            ReadTextValue(found, start, value);
         return;
     }
     if (option.kind == OptionKind::kSwitch) {
-        request->*option.field = 1;
+        request->Shell.*option.field = 1;
         return;
     }
     wchar_t value[kOptionValueChars] = {};
     CutOptionValue(found, start, value);
     int number = ParseDecimalOption(value);
     if (option.kind == OptionKind::kNumber) {
-        request->*option.field = number;
+        request->Shell.*option.field = number;
         return;
     }
     int rows = ChosenAssocRows(number);
     for (int i = 0; i < rows; ++i) buffers->associations[i] = 1;
-    if (rows) request->*option.field = 1;
+    if (rows) request->Shell.*option.field = 1;
 }
 }  // namespace
 
@@ -201,9 +195,7 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
     wchar_t* targetFolder = buffers->targetFolder;
     request->TargetFolder = targetFolder;
     request->IniFolder = buffers->iniFolder;
-    request->Associations = buffers->associations;
-    request->Silent = 1;
-    request->Caption = kSetupTitle;
+    request->Shell.Associations = buffers->associations;
 
     if (!FindEarlierInstallation(targetFolder)) GetDefaultTargetFolder(targetFolder);
 
@@ -217,13 +209,16 @@ SetupExitCode RunSilentInstall() {
     SilentRequestBuffers buffers;
     InstallRequest request;
     BuildSilentRequest(GetCommandLineW(), &buffers, &request);
-    if (buffers.folderRefusal) {
-        ReportRefusedTarget(&request, buffers.typedFolder, buffers.folderRefusal);
+    SilentFeedback feedback;
+    // A folder written with "/" reaches the run cut at the slash: it is
+    // refused here, as typed, before anything is resolved.
+    if (int reason = TargetFolderRefusal(buffers.typedFolder, nullptr)) {
+        feedback.ReportRefusedFolder(buffers.typedFolder, reason);
         return kSetupInvalidTarget;
     }
     SetupExitCode reported = kSetupInstalled;
     wchar_t installed[kPathChars] = {};
-    if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
+    if (RunInstall(&request, &feedback, &reported, installed) == kRunInstalled && HasInstallLogPath()) {
         // A log named on the command line also says what was installed where.
         wchar_t done[kPathChars] = {};
         LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);

@@ -21,10 +21,8 @@ struct SilentRequestBuffers {
     wchar_t targetFolder[kDoublePathChars];
     wchar_t iniFolder[260];
     AssocSelection associations;
-    // The string id of the reason why "/folder=" is refused before anything
-    // is resolved (0: it is not), and the folder as it was typed, up to the
-    // next option.
-    int folderRefusal;
+    // The "/folder=" value as it was typed: a path written with "/" up to
+    // the next option (the value itself stops at the first "/").
     wchar_t typedFolder[260];
     // The value of "/log=" (empty: none).
     wchar_t logPath[260];

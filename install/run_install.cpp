@@ -6,10 +6,8 @@
 
 #include "common/file_io.h"
 #include "common/folder_creation.h"
-#include "common/load_string.h"
 #include "common/path_text.h"
 #include "install/component_version.h"
-#include "install/install_log.h"
 #include "install/interrupted_run.h"
 #include "install/run_lock.h"
 #include "install/settings_file.h"
@@ -23,20 +21,16 @@
 
 namespace {
 constexpr size_t kWorkFolderChars = kDoublePathChars;
-constexpr size_t kMessageChars = 1024;
 
-// The refusal of a target folder: string 5 and the reason, as a message box
-// shows them, or, with the folder, as a line of the install log.
-void ComposeRefusal(int reasonId, const wchar_t* folder, wchar_t* text, size_t textChars) {
-    wchar_t message[kMessageChars] = {};
-    wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
-    LoadResourceString(reasonId, reason, kMessageChars);
-    if (folder)
-        StringCchPrintfW(text, textChars, L"%s: %s\n%s", message, folder, reason);
-    else
-        StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
-}
+// The feedback's decision while the run lock waits for another setup.
+class FeedbackWait : public RunLockWait {
+public:
+    explicit FeedbackWait(InstallFeedback* feedback) : m_feedback(feedback) {}
+    bool KeepWaiting() override { return m_feedback->KeepWaiting(); }
+
+private:
+    InstallFeedback* m_feedback;
+};
 
 // Adds the settings folder that the run made to the installation's folder
 // record; the uninstaller removes it only then. Failures are not reported:
@@ -51,76 +45,50 @@ void RecordSettingsFolder(const wchar_t* workFolder, const wchar_t* settingsFold
 }
 }  // namespace
 
-void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
-                        bool folderFirst) {
-    wchar_t message[kMessageChars] = {};
-    LoadResourceString(messageId, message, kMessageChars);
-    if (!request->Silent) {
-        MessageBoxW(GetActiveWindow(), message, request->Caption, MB_ICONERROR);
-        return;
-    }
-    wchar_t line[kMessageChars + kWorkFolderChars + 4] = {};
-    if (folderFirst)
-        StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", folder, message);
-    else
-        StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", message, folder);
-    AppendInstallLog(line);
-}
-
-void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
-    ComposeRefusal(reasonId, nullptr, text, textChars);
-}
-
-void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId) {
-    if (!request->Silent) {
-        wchar_t text[2 * kMessageChars] = {};
-        FormatRefusalMessage(reasonId, text, ARRAYSIZE(text));
-        MessageBoxW(GetActiveWindow(), text, request->Caption, MB_ICONERROR);
-        return;
-    }
-    wchar_t line[2 * kMessageChars + kWorkFolderChars] = {};
-    ComposeRefusal(reasonId, folder, line, ARRAYSIZE(line));
-    AppendInstallLog(line);
-}
-
-int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* installedFolder) {
-    // Another setup's run finishes first.
-    InstallRunLock runLock;
+int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupExitCode* exitCode,
+               wchar_t* installedFolder) {
     SetupExitCode unused = kSetupInstalled;
     SetupExitCode& reported = exitCode ? *exitCode : unused;
     reported = kSetupInstalled;
     if (installedFolder) installedFolder[0] = L'\0';
-    auto fail = [&](SetupExitCode code, const wchar_t* folder, bool folderFirst) {
-        ReportInstallError(request, SetupErrorMessageId(code), folder, folderFirst);
+    auto fail = [&](SetupExitCode code, const wchar_t* folder) {
+        feedback->ReportError(SetupErrorMessageId(code), folder);
         reported = code;
-        return 0;
+        return kRunStopped;
     };
 
     // 1. An empty target folder is refused. The folder is resolved once, here,
     //    before anything changes the current directory, to the absolute folder
     //    that files, settings, links and registry entries all use; one that
     //    cannot be resolved or is too long for the paths built from it is
-    //    refused before anything is created.
+    //    refused before anything is created, and so is one that may take no
+    //    installation (a drive's root, the Windows folder, ...).
+    const wchar_t* typed = request->TargetFolder ? request->TargetFolder : L"";
     wchar_t workFolder[kWorkFolderChars] = {};
-    StringCchCopyW(workFolder, kWorkFolderChars, request->TargetFolder ? request->TargetFolder : L"");
-    if (!workFolder[0]) return fail(kSetupInvalidTarget, workFolder, false);
+    StringCchCopyW(workFolder, kWorkFolderChars, typed);
+    if (!workFolder[0]) return fail(kSetupInvalidTarget, workFolder);
     wchar_t resolved[kWorkFolderChars] = {};
-    if (!ResolveTargetFolder(workFolder, resolved, kWorkFolderChars))
-        return fail(kSetupInvalidTarget, resolved[0] ? resolved : workFolder, false);
-    StringCchCopyW(workFolder, kWorkFolderChars, resolved);
-    // The root of a drive, and the Windows folder, take no installation.
-    if (int reason = TargetFolderRefusal(workFolder)) {
-        ReportRefusedTarget(request, workFolder, reason);
+    bool resolvable = ResolveTargetFolder(workFolder, resolved, kWorkFolderChars) != 0;
+    if (int reason = TargetFolderRefusal(workFolder, resolvable ? resolved : nullptr)) {
+        feedback->ReportRefusedFolder(IsRefusalOfTypedFolder(reason) ? workFolder : resolved, reason);
         reported = kSetupInvalidTarget;
-        return 0;
+        return kRunStopped;
     }
+    if (!resolvable) return fail(kSetupInvalidTarget, resolved[0] ? resolved : workFolder);
+    StringCchCopyW(workFolder, kWorkFolderChars, resolved);
+
+    // Another setup's run finishes first; the caller may give up waiting.
+    FeedbackWait wait(feedback);
+    InstallRunLock runLock(&wait);
+    if (runLock.gaveUp()) return kRunGivenUp;
+    feedback->ReportProgress(InstallStep::kTargetFolder, 0, 0);
 
     // 2. The target folder, created level by level; its text is normalised
     //    already and stays as it is. The levels made here go again when the
     //    run fails.
     size_t existingPrefix = ExistingFolderPrefix(workFolder);
     if (!EnsureFolder(workFolder, kWorkFolderChars))
-        return fail(kSetupCannotCreateTarget, workFolder, false);
+        return fail(kSetupCannotCreateTarget, workFolder);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
@@ -141,17 +109,19 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     //    the current directory. A failed run leaves the folder as it found it.
     //    The folders made for it are on record in the folder, so that the
     //    uninstaller removes those and no others.
+    feedback->ReportProgress(InstallStep::kUnpacking, 0, 0);
     FolderRecord made;
     if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
     if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
     if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
-        return fail(kSetupInstallFailed, workFolder, true);
+        return fail(kSetupInstallFailed, workFolder);
     }
 
     // 6. The viewer's settings: redirection, language, toolbar skin. A
     //    settings folder that this run makes goes on record too.
+    feedback->ReportProgress(InstallStep::kSettings, 0, 0);
     wchar_t settingsFolder[kPathChars] = {};
     bool settingsFolderExisted = !RedirectedSettingsFolder(request->IniFolder, settingsFolder) ||
                                  IsExistingFolder(settingsFolder);
@@ -159,27 +129,21 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
     if (!settingsFolderExisted && IsExistingFolder(settingsFolder)) RecordSettingsFolder(workFolder, settingsFolder);
 
-    // 7. The association question, in the wizard only. Only yes confirms:
-    //    No (the default button), and Escape or a closed box (which some
-    //    systems answer with IDCANCEL), change no association of the user's;
-    //    the shell integration still registers the viewer as a choice.
+    // 7. The association question, when file types are chosen. Only yes
+    //    confirms: anything else changes no association of the user's; the
+    //    shell integration still registers the viewer as a choice.
     int confirmed = 1;
-    if (request->Associate && !request->Silent) {
-        wchar_t question[kMessageChars] = {};
-        LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
-        if (MessageBoxW(GetActiveWindow(), question, request->Caption,
-                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            confirmed = 0;
-    }
+    if (request->Shell.Associate && !feedback->ConfirmAssociations()) confirmed = 0;
 
     // 8. Shortcuts, registrations and associations, for the folder the
     //    payload went to; the result is not used.
-    RunShellIntegration(confirmed, request->Associate, workFolder, request->StartMenuGroup,
-                        request->DesktopShortcut, request->ThumbnailsShortcut, request->AllUsers,
-                        request->Associations, request->AssocAllUsers);
+    feedback->ReportProgress(InstallStep::kShellIntegration, 0, 0);
+    RunShellIntegration(&request->Shell, confirmed, workFolder);
 
     // 9. The settings file in its UTF-16 form; the result is not used.
+    feedback->ReportProgress(InstallStep::kSettingsConversion, 0, 0);
     ConvertSettingsFileToUnicode(settingsIni);
     if (installedFolder) StringCchCopyW(installedFolder, kPathChars, workFolder);
-    return 1;
+    feedback->ReportProgress(InstallStep::kFinished, 0, 0);
+    return kRunInstalled;
 }

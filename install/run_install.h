@@ -1,29 +1,22 @@
 // One installation run, the end of both the wizard and the silent road.
 #pragma once
-#include <stddef.h>
 
+#include "install/install_feedback.h"
 #include "install/install_request.h"
 #include "product/exit_codes.h"
 
-// Runs the installation that the request describes. Returns 1 when the run
-// reached its end, 0 when it reported an error (5, 11 or 7) and stopped;
-// exitCode (optional) gets the exit code of that error, or kSetupInstalled.
-// installedFolder (optional, kPathChars) gets the absolute folder that the
-// run installed into, with its final backslash, or an empty text when it
-// stopped.
-int RunInstall(const InstallRequest* request, SetupExitCode* exitCode = nullptr,
+// What a run came to.
+constexpr int kRunInstalled = 1;
+constexpr int kRunStopped = 0;     // an error was reported through the feedback
+constexpr int kRunGivenUp = -1;    // the feedback gave up waiting for another setup's run; nothing was made
+
+// Runs the installation that the request describes, telling and asking the
+// caller through feedback. Returns kRunInstalled when the run reached its
+// end, kRunStopped when it reported an error (5, 11 or 7) and stopped, and
+// kRunGivenUp when it ended, before making anything, while waiting for
+// another setup's run. exitCode (optional) gets the exit code of the error
+// reported, or kSetupInstalled. installedFolder (optional, kPathChars) gets
+// the absolute folder that the run installed into, with its final
+// backslash, or an empty text when it did not install.
+int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupExitCode* exitCode = nullptr,
                wchar_t* installedFolder = nullptr);
-
-// Shows (wizard) or logs (silent road) the error of the string id. The log
-// line is "message: folder", or "folder: message" when folderFirst is set.
-void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
-                        bool folderFirst);
-
-// The text of error 5 with the reason (a string id) why the folder is
-// refused: string 5, an empty line, the reason.
-void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars);
-
-// Error 5 for a folder that may not take an installation: in the wizard a
-// message box with string 5 and the reason; on the silent road one log
-// entry, string 5, ": ", the folder, and the reason on a line of its own.
-void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId);

@@ -17,7 +17,7 @@ bool PumpMessages() {
 }
 }  // namespace
 
-InstallRunLock::InstallRunLock() : m_mutex(CreateMutexW(nullptr, FALSE, kInstallRunMutexName)) {
+InstallRunLock::InstallRunLock(RunLockWait* wait) : m_mutex(CreateMutexW(nullptr, FALSE, kInstallRunMutexName)) {
     if (!m_mutex) return;
     bool pumping = true;
     for (;;) {
@@ -29,6 +29,10 @@ InstallRunLock::InstallRunLock() : m_mutex(CreateMutexW(nullptr, FALSE, kInstall
         }
         if (!pumping || result != WAIT_OBJECT_0 + 1) return;  // the wait itself failed
         pumping = PumpMessages();
+        if (wait && !wait->KeepWaiting()) {
+            m_gaveUp = true;
+            return;
+        }
     }
 }
 

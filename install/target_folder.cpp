@@ -110,7 +110,18 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
     return complete && resolvedLength <= kMaxTargetFolderChars ? 1 : 0;
 }
 
-int TargetFolderRefusal(const wchar_t* resolved) {
+namespace {
+// "C:" alone, blanks around it allowed.
+bool IsBareDrive(const wchar_t* typed) {
+    const wchar_t* p = typed;
+    while (*p == L' ') ++p;
+    if (!((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) || p[1] != L':') return false;
+    p += 2;
+    while (*p == L' ') ++p;
+    return *p == L'\0';
+}
+
+int ResolvedFolderRefusal(const wchar_t* resolved) {
     size_t length = wcslen(resolved);
     if (length == 3 && resolved[1] == L':' && resolved[2] == L'\\') return IDS_TARGET_DRIVE_ROOT;
     if (length > 2 && resolved[0] == L'\\' && resolved[1] == L'\\') {
@@ -128,4 +139,15 @@ int TargetFolderRefusal(const wchar_t* resolved) {
     if (length >= windowsLength && _wcsnicmp(resolved, windows, windowsLength) == 0)
         return IDS_TARGET_WINDOWS_FOLDER;
     return 0;
+}
+}  // namespace
+
+int TargetFolderRefusal(const wchar_t* typed, const wchar_t* resolved) {
+    if (typed && wcschr(typed, L'/')) return IDS_TARGET_FORWARD_SLASH;
+    if (typed && IsBareDrive(typed)) return IDS_TARGET_BARE_DRIVE;
+    return resolved && resolved[0] ? ResolvedFolderRefusal(resolved) : 0;
+}
+
+bool IsRefusalOfTypedFolder(int reasonId) {
+    return reasonId == IDS_TARGET_FORWARD_SLASH || reasonId == IDS_TARGET_BARE_DRIVE;
 }

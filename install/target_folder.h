@@ -23,8 +23,16 @@ int GetDefaultTargetFolder(wchar_t* out);
 // EnsureFolder refuses.
 int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars);
 
-// Why a resolved target folder (absolute, final backslash, as
-// ResolveTargetFolder gives it) may not take an installation: the string id
-// of the reason, or 0 when it may. Refused are the root of a drive or of a
-// share, and the Windows folder with everything below it.
-int TargetFolderRefusal(const wchar_t* resolved);
+// Why a target folder may not take an installation, on both roads: the
+// string id of the reason, or 0 when it may. typed is the folder as typed
+// or given: refused when it is written with "/" (a command-line value ends
+// at a "/", a folder's levels are separated by "\") or names a bare drive
+// ("C:" stands for whatever the current directory of that drive is).
+// resolved is the folder as ResolveTargetFolder gives it (absolute, final
+// backslash), or null when it did not resolve: refused are the root of a
+// drive or of a share, and the Windows folder with everything below it.
+int TargetFolderRefusal(const wchar_t* typed, const wchar_t* resolved);
+
+// Whether the refusal of the reason concerns the folder as typed (and the
+// refusal names it so) rather than as resolved.
+bool IsRefusalOfTypedFolder(int reasonId);

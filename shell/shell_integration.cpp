@@ -13,36 +13,30 @@
 #include "shell/associations.h"
 #include "shell/shortcuts.h"
 
-int RunShellIntegration(int confirmed, int associate, const wchar_t* targetFolder,
-                        int startMenuGroup, int desktopShortcut, int thumbnailsShortcut,
-                        int allUsers, const int* associations, int assocAllUsers) {
+int RunShellIntegration(const ShellChoices* choices, int confirmed, const wchar_t* installFolder) {
     ShellOsClass osClass = ClassifyWindowsVersion();
     // One apartment for the whole integration: each link still initialises
     // COM for itself, which then only counts instead of setting it up anew.
     ComScope com;
 
-    // The install folder: no surrounding blanks, a closing backslash. A folder
-    // that does not fit is not cut short into another one: nothing is made.
-    wchar_t installFolder[kPathChars];
-    if (!targetFolder || FAILED(StringCchCopyW(installFolder, kPathChars, targetFolder))) return 1;
-    TrimSpaces(installFolder);
-    AppendBackslash(installFolder, kPathChars);
-    size_t folderLength = wcslen(installFolder);
-    if (!folderLength || installFolder[folderLength - 1] != L'\\') return 1;
+    // The folder comes normalised from the run; one that is not, or does not
+    // fit, is not cut short into another one: nothing is made.
+    size_t folderLength = installFolder ? wcslen(installFolder) : 0;
+    if (!folderLength || folderLength >= kPathChars || installFolder[folderLength - 1] != L'\\') return 1;
 
-    if (startMenuGroup) CreateStartMenuGroup(installFolder, allUsers);
+    if (choices->StartMenuGroup) CreateStartMenuGroup(installFolder, choices->AllUsers);
 
     // Everything below names the viewer's executable.
     wchar_t viewerExePath[kPathChars];
     if (!FormatFits(viewerExePath, L"%s%s", installFolder, kViewerExeName)) return 1;
 
-    if (desktopShortcut)
+    if (choices->DesktopShortcut)
         CreateDesktopShortcut(viewerExePath, kDesktopViewerLink, nullptr, kDesktopViewerDescription,
-                              nullptr, 0, allUsers);
-    if (thumbnailsShortcut) {
+                              nullptr, 0, choices->AllUsers);
+    if (choices->ThumbnailsShortcut) {
         CreateDesktopShortcut(viewerExePath, kDesktopThumbnailsLink, viewerExePath,
                               kDesktopThumbnailsDescription, kThumbnailsArguments,
-                              kThumbnailsIconIndex, allUsers);
+                              kThumbnailsIconIndex, choices->AllUsers);
         if (osClass.isVistaOrLater) RegisterBrowseVerb(viewerExePath);
     }
 
@@ -53,7 +47,7 @@ int RunShellIntegration(int confirmed, int associate, const wchar_t* targetFolde
     RegisterUninstallEntry(installFolder, viewerExePath);
     // Creates the key that the association pass fills.
     if (osClass.isVistaOrLater) RegisterCapabilities(viewerExePath);
-    RunAssociationPass(associations, openCommand, viewerExePath, osClass, assocAllUsers, confirmed,
-                       associate);
+    RunAssociationPass(choices->Associations, openCommand, viewerExePath, osClass, choices->AssocAllUsers,
+                       confirmed, choices->Associate);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "shell/format_table.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_feedback.h"
 #include "wizard/wizard_pages.h"
 
 namespace {
@@ -94,25 +95,34 @@ LRESULT CWizPropertyPage::ReadyInstall() {
     InstallRequest request = {};
     ReadTargetFolder(welcome, targetFolder);
     request.TargetFolder = targetFolder;
-    request.StartMenuGroup = Checked(welcome, IDC_START_MENU_GROUP);
-    request.DesktopShortcut = Checked(welcome, IDC_DESKTOP_SHORTCUT);
-    request.ThumbnailsShortcut = Checked(welcome, IDC_THUMBNAILS_SHORTCUT);
-    request.AllUsers = Checked(welcome, IDC_ALL_USERS);
-    request.AssocAllUsers = Checked(assoc, IDC_ASSOC_ALL_USERS);
-    request.Associate = ReadChosenFormats(m_pSheet->m_hAssocList, associations);
-    request.Associations = associations;
+    request.Shell.StartMenuGroup = Checked(welcome, IDC_START_MENU_GROUP);
+    request.Shell.DesktopShortcut = Checked(welcome, IDC_DESKTOP_SHORTCUT);
+    request.Shell.ThumbnailsShortcut = Checked(welcome, IDC_THUMBNAILS_SHORTCUT);
+    request.Shell.AllUsers = Checked(welcome, IDC_ALL_USERS);
+    request.Shell.AssocAllUsers = Checked(assoc, IDC_ASSOC_ALL_USERS);
+    request.Shell.Associate = ReadChosenFormats(m_pSheet->m_hAssocList, associations);
+    request.Shell.Associations = associations;
     request.IniFolder = Checked(m_hWnd, IDC_INI_IN_APPDATA) ? kAppDataIniFolder : L"";
-    request.Silent = 0;
-    request.Caption = m_pSheet->m_title;
 
     m_pSheet->m_installingLabel.ShowWindow(SW_SHOW);
     m_pSheet->m_installingLabel.UpdateWindow();
     for (int id : kRunButtons) EnableSheetButton(id, FALSE);
-    int installed = RunInstall(&request, nullptr, m_pSheet->m_installedFolder);
+    int result;
+    bool leave;
+    {
+        WizardFeedback feedback(m_pSheet);
+        result = RunInstall(&request, &feedback, nullptr, m_pSheet->m_installedFolder);
+        // Leaving was chosen while the run waited, and nothing was installed.
+        leave = result != kRunInstalled && m_pSheet->RunGivenUp();
+    }
     // The notice is for the time of the run only, whatever its outcome.
     m_pSheet->m_installingLabel.ShowWindow(SW_HIDE);
     for (int id : kRunButtons) EnableSheetButton(id, TRUE);
 
-    if (!installed) return welcomePage ? static_cast<LRESULT>(welcomePage->GetTemplateId()) : -1;
+    if (leave) {
+        m_pSheet->LeaveAfterGivenUpRun();
+        return -1;
+    }
+    if (result != kRunInstalled) return welcomePage ? static_cast<LRESULT>(welcomePage->GetTemplateId()) : -1;
     return 0;
 }

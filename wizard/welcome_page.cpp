@@ -11,13 +11,13 @@
 #include "common/load_string.h"
 #include "common/path_text.h"
 #include "framework/win_app.h"
-#include "install/run_install.h"
 #include "install/target_folder.h"
 #include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wiz_property_sheet.h"
+#include "wizard/wizard_feedback.h"
 
 const wchar_t kEulaUrl[] = L"https://www.glimmora.example/eula/";
 
@@ -157,11 +157,11 @@ LRESULT CWizPropertyPage::WelcomeCheckFolder() {
         ShowMessage(IDS_INVALID_TARGET, MB_ICONERROR);
         return -1;
     }
-    // A drive's root and the Windows folder: the same refusal as the
+    // A drive's root, the Windows folder, ...: the same refusal as the
     // installation's, with its reason.
     wchar_t resolved[kPathChars] = {};
     ResolveTargetFolder(folder, resolved, kPathChars);
-    int reason = TargetFolderRefusal(resolved);
+    int reason = TargetFolderRefusal(folder, resolved);
     if (!reason) return 0;
     wchar_t text[kFormattedChars * 2] = {};
     FormatRefusalMessage(reason, text, ARRAYSIZE(text));

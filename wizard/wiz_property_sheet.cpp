@@ -27,6 +27,7 @@ constexpr size_t kButtonTextChars = 260;
 BEGIN_MESSAGE_MAP(CWizPropertySheet, CPropertySheet)
     ON_WM_SYSCOMMAND()
     ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
+    ON_MESSAGE(WM_CLOSE, OnClose)
 END_MESSAGE_MAP()
 
 CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage)
@@ -35,6 +36,9 @@ CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT 
       m_title{},
       m_installedFolder{},
       m_leaveConfirmed(FALSE),
+      m_runPhase(RunPhase::kNone),
+      m_leaveWhileWaiting(FALSE),
+      m_askingToLeave(FALSE),
       m_dpi(96),
       m_templateFont{},
       m_templateFontDpi(0),
@@ -79,11 +83,48 @@ int CWizPropertySheet::AskToLeave() {
     return MessageBox(question, m_title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
 }
 
+void CWizPropertySheet::BeginRun() {
+    m_runPhase = RunPhase::kWaiting;
+    m_leaveWhileWaiting = FALSE;
+}
+
+void CWizPropertySheet::RunInstalling() { m_runPhase = RunPhase::kInstalling; }
+
+void CWizPropertySheet::EndRun() { m_runPhase = RunPhase::kNone; }
+
+void CWizPropertySheet::LeaveAfterGivenUpRun() {
+    // Once the page's Next has returned: the command arrives confirmed.
+    m_leaveConfirmed = TRUE;
+    ::PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+BOOL CWizPropertySheet::HoldDuringRun() {
+    if (m_runPhase == RunPhase::kNone) return FALSE;
+    // Asked once: a second way out while the question is open, or after
+    // yes, is not asked again.
+    if (m_runPhase == RunPhase::kWaiting && !m_leaveWhileWaiting && !m_askingToLeave) {
+        m_askingToLeave = TRUE;
+        int answer = AskToLeave();
+        m_askingToLeave = FALSE;
+        // The run may have begun to install while the question was open; it
+        // then runs to its end, and the wizard shows what it did.
+        if (answer == IDYES && m_runPhase == RunPhase::kWaiting) m_leaveWhileWaiting = TRUE;
+    }
+    return TRUE;
+}
+
+LRESULT CWizPropertySheet::OnClose(WPARAM wParam, LPARAM lParam) {
+    if (HoldDuringRun()) return 0;
+    return Default();
+}
+
 BOOL CWizPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDCANCEL) {
         if (m_leaveConfirmed) {
             // The close command was confirmed already and arrives here.
             m_leaveConfirmed = FALSE;
+        } else if (HoldDuringRun()) {
+            return TRUE;
         } else if (GetActiveIndex() != kFinishPosition) {
             // Only yes leaves: Escape in the question answers IDCANCEL on
             // some systems, and that must keep the wizard as well.
@@ -96,6 +137,7 @@ BOOL CWizPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWizPropertySheet::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == SC_CLOSE && HoldDuringRun()) return;
     if ((id & 0xFFF0) == SC_CLOSE && GetActiveIndex() != kFinishPosition) {
         if (AskToLeave() != IDYES) return;
         // The standard processing of the close command posts IDCANCEL

@@ -34,6 +34,19 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
 
+    // An installation run under way: from BeginRun until EndRun the sheet
+    // cannot be closed. While the run still waits for another setup's run,
+    // the close box, Alt+F4, Escape and Cancel ask the leave question once;
+    // yes gives the run up before it has made anything, and the wizard then
+    // ends. Once the run installs (RunInstalling), they do nothing.
+    void BeginRun();
+    void RunInstalling();
+    void EndRun();
+    // The user chose to leave while the run waited: the run gives up.
+    BOOL RunGivenUp() const { return m_runPhase != RunPhase::kNone && m_leaveWhileWaiting; }
+    // Ends the wizard without asking, after a run was given up.
+    void LeaveAfterGivenUpRun();
+
     // The DPI the sheet and its pages are laid out for.
     int GetDpi() const { return m_dpi; }
     // On every activation of a page: a page made after a change of scale
@@ -53,6 +66,7 @@ public:
 
 protected:
     void OnSysCommand(UINT id, LPARAM lParam);
+    LRESULT OnClose(WPARAM wParam, LPARAM lParam);
     // The sheet moved to a monitor of another scale: fonts, layout and logo
     // follow, and the sheet takes the rectangle the system suggests.
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
@@ -76,10 +90,19 @@ private:
 
     // The leave question; returns the button the user chose.
     int AskToLeave();
+    // A way out of the wizard tried while a run is under way: TRUE when it
+    // was dealt with here (asked, or ignored) and must go no further.
+    BOOL HoldDuringRun();
     void RunFinishActions();
 
     // The user confirmed leaving through the close command.
     BOOL m_leaveConfirmed;
+    enum class RunPhase { kNone, kWaiting, kInstalling };
+    RunPhase m_runPhase;
+    // Yes to the leave question while the run waited.
+    BOOL m_leaveWhileWaiting;
+    // The leave question of a waiting run is open.
+    BOOL m_askingToLeave;
     int m_dpi;
     // The pages' template font as the first page was made with it, and the
     // DPI of that page.

@@ -31,20 +31,20 @@ TEST(SilentOptionLimits, NumberValuesEndAtTheirLongestLength) {
     struct Case {
         const wchar_t* option;
         size_t longest;
-        int InstallRequest::*field;
+        int ShellChoices::*field;
     } cases[] = {
-        {L"/desktop=", 251, &InstallRequest::DesktopShortcut},
-        {L"/thumbs=", 252, &InstallRequest::ThumbnailsShortcut},
-        {L"/group=", 253, &InstallRequest::StartMenuGroup},
-        {L"/allusers=", 250, &InstallRequest::AllUsers},
-        {L"/assoc=", 253, &InstallRequest::Associate},
+        {L"/desktop=", 251, &ShellChoices::DesktopShortcut},
+        {L"/thumbs=", 252, &ShellChoices::ThumbnailsShortcut},
+        {L"/group=", 253, &ShellChoices::StartMenuGroup},
+        {L"/allusers=", 250, &ShellChoices::AllUsers},
+        {L"/assoc=", 253, &ShellChoices::Associate},
     };
     for (const auto& c : cases) {
         for (size_t length : {c.longest, c.longest + 1}) {
             std::wstring line = c.option + std::wstring(length - 1, L'0') + L"1 /silent";
             GuardedRequest r;
             BuildSilentRequest(line.c_str(), &r.buffers, &r.request);
-            EXPECT_EQ(length == c.longest ? 1 : 0, r.request.*c.field) << c.option << length;
+            EXPECT_EQ(length == c.longest ? 1 : 0, r.request.Shell.*c.field) << c.option << length;
             EXPECT_TRUE(r.GuardsIntact());
         }
     }
@@ -101,9 +101,9 @@ TEST(SilentCommandLineFuzz, TenThousandRandomLinesStayWithinTheirBuffers) {
         int selected = 0;
         for (int v : r.buffers.associations) selected += v != 0;
         ASSERT_TRUE(selected == 0 || selected == 47 || selected == 62) << n;
-        ASSERT_EQ(selected != 0, r.request.Associate != 0) << n;
+        ASSERT_EQ(selected != 0, r.request.Shell.Associate != 0) << n;
         ASSERT_EQ(line.substr(0, 519).find(L"/assocallusers") != std::wstring::npos,
-                  r.request.AssocAllUsers == 1) << n;
+                  r.request.Shell.AssocAllUsers == 1) << n;
     }
 }
 }  // namespace

@@ -50,7 +50,7 @@ TEST(TargetFolderRefusal, RootsAndTheWindowsFolderTakeNoInstallation) {
         {L"C:\\Glimmora\\", 0},
         {L"C:\\Program Files\\Glimmora\\", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.reason, TargetFolderRefusal(c.folder.c_str())) << Narrow(c.folder);
+    for (const auto& c : cases) EXPECT_EQ(c.reason, TargetFolderRefusal(c.folder.c_str(), c.folder.c_str())) << Narrow(c.folder);
 }
 
 TEST(FolderOption, PathsWithSlashesAndBareDrivesAreRefusedBeforeResolution) {
@@ -86,7 +86,7 @@ TEST(FolderOption, PathsWithSlashesAndBareDrivesAreRefusedBeforeResolution) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.line));
         ParsedLine parsed(c.line);
-        EXPECT_EQ(c.reason, parsed.buffers.folderRefusal);
+        EXPECT_EQ(c.reason, TargetFolderRefusal(parsed.buffers.typedFolder, nullptr));
         if (c.typed) {
             EXPECT_STREQ(c.typed, parsed.buffers.typedFolder);
         }

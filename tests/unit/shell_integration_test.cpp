@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/path_text.h"
+#include "install/target_folder.h"
 #include "registry_sandbox.h"
 #include "shell/format_table.h"
 #include "shell/shell_integration.h"
@@ -17,7 +19,9 @@ class ShellIntegrationTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(sandbox_.active()); }
     int Run(const wchar_t* folder) {
-        return RunShellIntegration(1, 0, folder, 0, 0, 0, 0, selection_, 0);
+        ShellChoices choices = {};
+        choices.Associations = selection_;
+        return RunShellIntegration(&choices, 1, folder);
     }
     static std::wstring Machine(const wchar_t* key, const wchar_t* value = nullptr) {
         return RegistrySandbox::String(HKEY_LOCAL_MACHINE, key, value);
@@ -27,8 +31,11 @@ protected:
     AssocSelection selection_ = {};
 };
 
+// The run resolves the folder once, as typed, and hands that on.
 TEST_F(ShellIntegrationTest, TheFolderIsUsedWithoutBlanksAndWithAClosingBackslash) {
-    EXPECT_EQ(1, Run(L"  C:\\Programme\\Bild Betrachter  "));
+    wchar_t folder[kPathChars] = {};
+    ASSERT_EQ(1, ResolveTargetFolder(L"  C:\\Programme\\Bild Betrachter  ", folder, kPathChars));
+    EXPECT_EQ(1, Run(folder));
     const std::wstring exe = L"C:\\Programme\\Bild Betrachter\\glimmora32.exe";
     EXPECT_EQ(L"\"" + exe + L"\" \"%1\"", Machine(kAppCommand));
     EXPECT_EQ(L"\"" + exe + L"\" \"%1\"", Machine(L"SOFTWARE\\Classes\\Glimmora.png\\shell\\open\\command"));
@@ -70,7 +77,7 @@ TEST_F(ShellIntegrationTest, TheLongestAcceptedFolderGivesWholeCommandsNeverCutO
 TEST_F(ShellIntegrationTest, AFolderTooLongForItsPathsWritesNothing) {
     for (size_t length : {250u, 259u, 400u}) {
         SCOPED_TRACE(length);
-        std::wstring folder = L"C:\\" + std::wstring(length - 3, L'x');
+        std::wstring folder = L"C:\\" + std::wstring(length - 4, L'x') + L"\\";
         EXPECT_EQ(1, Run(folder.c_str()));
         EXPECT_TRUE(RegistrySandbox::SubKeys(HKEY_LOCAL_MACHINE, L"").empty());
         EXPECT_TRUE(RegistrySandbox::SubKeys(HKEY_CLASSES_ROOT, L"").empty());

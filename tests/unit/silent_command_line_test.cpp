@@ -87,15 +87,14 @@ TEST(BuildSilentRequest, ReadsEveryOption) {
     SilentRequest r(L"setup.exe /silent /folder=\"D:\\My Apps\\G\" /desktop=1/thumbs=1 /group=-1 "
                     L"/allusers=0 /assoc=1 /assocallusers /ini=%APPDATA%\\Glimmora");
     EXPECT_STREQ(L"D:\\My Apps\\G", r.request.TargetFolder);
-    EXPECT_EQ(1, r.request.DesktopShortcut);
-    EXPECT_EQ(1, r.request.ThumbnailsShortcut);
-    EXPECT_EQ(-1, r.request.StartMenuGroup);
-    EXPECT_EQ(0, r.request.AllUsers);
-    EXPECT_EQ(1, r.request.Associate);
-    EXPECT_EQ(1, r.request.AssocAllUsers);
+    EXPECT_EQ(1, r.request.Shell.DesktopShortcut);
+    EXPECT_EQ(1, r.request.Shell.ThumbnailsShortcut);
+    EXPECT_EQ(-1, r.request.Shell.StartMenuGroup);
+    EXPECT_EQ(0, r.request.Shell.AllUsers);
+    EXPECT_EQ(1, r.request.Shell.Associate);
+    EXPECT_EQ(1, r.request.Shell.AssocAllUsers);
     EXPECT_STREQ(L"%APPDATA%\\Glimmora", r.request.IniFolder);
-    EXPECT_EQ(1, r.request.Silent);
-    EXPECT_STREQ(L"Glimmora 32-bit Setup", r.request.Caption);
+    EXPECT_EQ(r.buffers.associations, r.request.Shell.Associations);
 }
 
 TEST(BuildSilentRequest, AssocSelectsImageRowsAllRowsOrNothing) {
@@ -110,7 +109,7 @@ TEST(BuildSilentRequest, AssocSelectsImageRowsAllRowsOrNothing) {
     for (const auto& c : cases) {
         SilentRequest r(std::wstring(L"s /silent ") + c.option);
         EXPECT_EQ(c.selected, r.SelectedRows()) << c.option;
-        EXPECT_EQ(c.associate, r.request.Associate) << c.option;
+        EXPECT_EQ(c.associate, r.request.Shell.Associate) << c.option;
         if (c.selected == 47) {
             EXPECT_EQ(1, r.buffers.associations[46]);
             EXPECT_EQ(0, r.buffers.associations[47]);
@@ -129,10 +128,10 @@ TEST(BuildSilentRequest, OnlyTheFirst519CharactersAreSearched) {
     std::wstring line = L"s /silent " + std::wstring(509, L'x');
     ASSERT_EQ(519u, line.size());
     SilentRequest r(line + L"/group=1");
-    EXPECT_EQ(0, r.request.StartMenuGroup);
+    EXPECT_EQ(0, r.request.Shell.StartMenuGroup);
     std::wstring shorter = L"s /silent " + std::wstring(501, L'x') + L"/group=1";
     ASSERT_EQ(519u, shorter.size());
-    EXPECT_EQ(1, SilentRequest(shorter).request.StartMenuGroup);
+    EXPECT_EQ(1, SilentRequest(shorter).request.Shell.StartMenuGroup);
 }
 
 TEST(BuildSilentRequest, OversizedAndOddCommandLinesStayInTheirBuffers) {

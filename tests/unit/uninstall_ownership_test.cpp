@@ -302,8 +302,13 @@ TEST(OwnRegistrations, AnotherInstallationsRegistrationsStayExactlyAsTheyAre) {
     const wchar_t older[] = L"C:\\GlimAlt\\";
     const wchar_t newer[] = L"C:\\GlimNeu\\";
     // The Windows version under test decides which keys the setup writes.
-    ASSERT_EQ(1, RunShellIntegration(1, 1, older, 0, 0, 1, 0, all, 1));
-    ASSERT_EQ(1, RunShellIntegration(1, 1, newer, 0, 0, 1, 0, all, 1));
+    ShellChoices choices = {};
+    choices.ThumbnailsShortcut = 1;
+    choices.Associate = 1;
+    choices.AssocAllUsers = 1;
+    choices.Associations = all;
+    ASSERT_EQ(1, RunShellIntegration(&choices, 1, older));
+    ASSERT_EQ(1, RunShellIntegration(&choices, 1, newer));
     const RegistryDump registered = Dump();
     ASSERT_TRUE(MentionsViewer(registered));
 

@@ -1,0 +1,51 @@
+#include "wizard/wizard_feedback.h"
+
+#include <windows.h>
+#include <strsafe.h>
+
+#include "common/load_string.h"
+#include "res/resource_ids.h"
+#include "wizard/wiz_property_sheet.h"
+
+namespace {
+constexpr size_t kMessageChars = 1024;
+}  // namespace
+
+void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(reasonId, reason, kMessageChars);
+    StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
+}
+
+WizardFeedback::WizardFeedback(CWizPropertySheet* sheet) : m_sheet(sheet) { m_sheet->BeginRun(); }
+
+WizardFeedback::~WizardFeedback() { m_sheet->EndRun(); }
+
+int WizardFeedback::Show(const wchar_t* text, unsigned int type) {
+    return MessageBoxW(GetActiveWindow(), text, m_sheet->m_title, type);
+}
+
+void WizardFeedback::ReportError(int messageId, const wchar_t* folder) {
+    wchar_t message[kMessageChars] = {};
+    LoadResourceString(messageId, message, kMessageChars);
+    Show(message, MB_ICONERROR);
+}
+
+void WizardFeedback::ReportRefusedFolder(const wchar_t* folder, int reasonId) {
+    wchar_t text[2 * kMessageChars] = {};
+    FormatRefusalMessage(reasonId, text, ARRAYSIZE(text));
+    Show(text, MB_ICONERROR);
+}
+
+bool WizardFeedback::ConfirmAssociations() {
+    wchar_t question[kMessageChars] = {};
+    LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
+    // Escape or a closed box (IDCANCEL on some systems) is no yes.
+    return Show(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void WizardFeedback::ReportProgress(InstallStep, int, int) { m_sheet->RunInstalling(); }
+
+bool WizardFeedback::KeepWaiting() { return !m_sheet->RunGivenUp(); }
