@@ -23,6 +23,7 @@ from product_texts import (ASSOC_QUESTION, CANNOT_CREATE_TARGET, FINISH_HEADING,
 FOLDER = "C:\\Glimmora Test"
 CHOSEN_ROWS = (0, 2, 30)
 ASSOC_QUESTION_BOX = wizard.setup_box(ASSOC_QUESTION, IDNO)
+LEAVE_BOX_TEXT = wizard.LEAVE_BOX
 # The finish page's uninstall instruction: the group's link where the setup
 # creates it, the list of installed programs where it does not.
 UNINSTALL_HINTS = {
@@ -326,6 +327,91 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.assertEqual(0, pressing.wait(timeout=120))
         with open(out) as f:
             self.assertEqual(["pressed next 1", "page 4"], f.read().split("\n")[:2])
+        self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
+        self.finish(w, *FINISH_ACTIONS)
+
+    def hold_run_lock(self, p):
+        """Another setup's run, holding the run mutex until it is killed."""
+        ready = os.path.join(p.root, "held")
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
+                         harness.windows_path_of(ready))
+        self.addCleanup(holder.kill)
+        self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
+        return holder
+
+    def press_next_elsewhere(self, p):
+        """Next, pressed by a driver of its own: it returns once the run is
+        over (or given up)."""
+        script, out = os.path.join(p.root, "press-next.txt"), os.path.join(p.root, "press-next.out")
+        with open(script, "w") as f:
+            f.write("wait-sheet 30\npress next\n")
+        return p.start(wizard.DRIVER, harness.windows_path_of(script), harness.windows_path_of(out))
+
+    def assert_nothing_installed(self, p):
+        self.assertFalse(os.path.exists(p.unix_path(FOLDER)))
+        self.assertEqual({}, p.reg_export(UNINSTALL + "\\Glimmora"))
+        self.assertFalse(os.path.exists(os.path.join(p.user_folder(), "Desktop", "Glimmora.lnk")))
+        self.assertEqual([], file_state.temp_copies(p))
+
+    def test_leaving_while_the_run_waits_for_another_setup_installs_nothing(self):
+        # Each way out asks once; yes ends the wizard at once, while the other
+        # setup still runs, and nothing of the installation is made then or
+        # later.
+        # The close box and Alt+F4 arrive as the close command; another
+        # program's request to close (taskkill) as WM_CLOSE.
+        for way_out in ("sysclose", "taskkill"):
+            with self.subTest(way_out=way_out):
+                p = self.prefix("leave-waiting-" + way_out, "win10")
+                w = self.start(p)
+                self.to_ready_page(w)
+                holder = self.hold_run_lock(p)
+                pressing = self.press_next_elsewhere(p)
+                time.sleep(3)
+                if way_out == "taskkill":
+                    p.wine("taskkill", "/im", os.path.basename(harness.SETUP))
+                    state = w.query(f"msgbox {IDYES}", "wait-gone 30")
+                else:
+                    state = w.query("sysclose", f"msgbox {IDYES}", "wait-gone 30")
+                self.assertEqual(LEAVE_BOX_TEXT, state["msgbox 0"])
+                self.assertNotIn("msgbox 1", state)
+                self.assertEqual("1", state["gone"])
+                self.assertEqual(0, w.wait(timeout=60))
+                self.assertIsNone(holder.poll(), "the other setup ended before the wizard")
+                self.assertEqual(0, pressing.wait(timeout=60))
+                holder.kill()
+                holder.wait()
+                self.assert_nothing_installed(p)
+
+    def test_staying_while_the_run_waits_asks_once_and_installs_when_the_other_setup_ends(self):
+        p = self.prefix("stay-waiting", "win10")
+        w = self.start(p)
+        self.to_ready_page(w)
+        holder = self.hold_run_lock(p)
+        pressing = self.press_next_elsewhere(p)
+        time.sleep(3)
+        state = w.query("sysclose", f"msgbox {IDNO}", "no-modal", "page", f"enabled {IDCANCEL}")
+        self.assertEqual({"msgbox 0": LEAVE_BOX_TEXT, "no-modal": "1", "page": "3", f"enabled {IDCANCEL}": "0"},
+                         state)
+        self.assert_nothing_installed(p)
+        holder.kill()
+        holder.wait()
+        self.assertEqual(0, pressing.wait(timeout=120))
+        w.run("wait-page 4 120")
+        self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
+        self.finish(w, *FINISH_ACTIONS)
+
+    def test_the_close_command_does_nothing_once_the_run_installs(self):
+        # The association question comes after the files are in place: a
+        # close command then neither asks nor ends anything.
+        p = self.prefix("close-installing", "win10")
+        w = self.start(p)
+        self.to_ready_page(w)
+        self.choose_rows(w, CHOSEN_ROWS)
+        w.run("press next", "wait-page 3 30")
+        pressing = self.press_next_elsewhere(p)
+        state = w.query("wait-msgbox 120", "sysclose", f"msgbox {IDNO}", "wait-page 4 300", "no-modal")
+        self.assertEqual({"msgbox 0": ASSOC_QUESTION_BOX, "no-modal": "1"}, state)
+        self.assertEqual(0, pressing.wait(timeout=120))
         self.assertEqual([], file_state.missing_or_different(p.unix_path(FOLDER)))
         self.finish(w, *FINISH_ACTIONS)
 

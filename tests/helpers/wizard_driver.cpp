@@ -636,6 +636,10 @@ void DoMsgBox(Arguments& a) {
     AnswerBox(WaitForBox(), answer);
 }
 
+void DoWaitMsgBox(Arguments& a) {
+    if (!WaitForModal(a.Milliseconds())) Fail("no message box");
+}
+
 void DoMsgBoxKey(Arguments& a) {
     char* key = a.Word();
     HWND box = WaitForBox();
@@ -750,6 +754,7 @@ const Command kCommands[] = {
     {"sysclose", DoSysClose, "", "the close command of the title bar"},
     {"msgbox", DoMsgBox, "ID",
      "wait for a message box, answer with button ID; -> msgbox CAPTION|TEXT|DEFAULT-ID (-1: none)"},
+    {"wait-msgbox", DoWaitMsgBox, "SECONDS", "wait until a message box is open, leaving it open"},
     {"msgbox-key", DoMsgBoxKey, "KEY",
      "wait for a message box, answer it with a key typed into it (as \"key\"); -> msgbox as above"},
     {"wait-checked", DoWaitChecked, "ID STATE SECONDS", "wait until a button's check state is STATE"},
