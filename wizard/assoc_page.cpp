@@ -16,6 +16,7 @@ constexpr DWORD kListExtendedStyles = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
 static_assert(kListExtendedStyles == 0x24, "check boxes and full-row selection");
 constexpr UINT kCheckedState = INDEXTOSTATEIMAGEMASK(2);
 constexpr UINT kUncheckedState = INDEXTOSTATEIMAGEMASK(1);
+constexpr UINT kUncheckedImage = 1;
 constexpr int kColumnMarginAt96Dpi = 25;
 const int kSelectionButtons[] = {IDC_IMAGES_ONLY, IDC_CHECK_ALL_FORMATS, IDC_UNCHECK_ALL_FORMATS};
 
@@ -31,7 +32,12 @@ void SetRowStates(HWND list, int first, int last, UINT state) {
     for (int row = first; row < last; ++row) SetRowState(list, row, state);
 }
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+// The row's state image: 1 the unchecked box, 2 the checked one.
+UINT RowImage(HWND list, int row) {
+    return static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12;
+}
+
+int RowCount(HWND list) { return list ? static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0; }
 
 void InsertColumn(HWND list, int index, int width) {
     wchar_t empty[] = L"";
@@ -82,9 +88,9 @@ void InsertFormatRow(HWND list, const wchar_t* label, const wchar_t* description
 void CWizPropertyPage::AssocSetActive() {
     if (IsVistaOrLater()) ::ShowWindow(GetDlgItem(IDC_ASSOC_ALL_USERS), SW_HIDE);
 
-    if (!m_pSheet->m_hAssocList) {
+    if (!m_hAssocList) {
         HWND list = GetDlgItem(IDC_ASSOC_LIST);
-        m_pSheet->m_hAssocList = list;
+        m_hAssocList = list;
         if (m_savedListTextColor == static_cast<COLORREF>(-1)) {
             m_savedListBkColor = static_cast<COLORREF>(::SendMessageW(list, LVM_GETBKCOLOR, 0, 0));
             m_savedListTextColor = static_cast<COLORREF>(::SendMessageW(list, LVM_GETTEXTCOLOR, 0, 0));
@@ -94,31 +100,47 @@ void CWizPropertyPage::AssocSetActive() {
         for (int row = 0; row < FormatRowCount; ++row)
             InsertFormatRow(list, FormatTable[row].label, FormatTable[row].description, FALSE, row);
     }
-    if (IsDlgButtonChecked(IDC_WRITE_ASSOC) != BST_CHECKED)
-        EnableAssocList(this, m_pSheet->m_hAssocList, FALSE, kDisabledListBkColor,
-                        kDisabledListTextColor);
+    // The controls as the choices say.
+    const WizardChoices& choices = m_pSheet->m_choices;
+    HWND list = m_hAssocList;
+    for (int row = 0; row < RowCount(list) && row < AssocSelectionSize; ++row)
+        SetRowState(list, row, choices.Rows[row] ? kCheckedState : kUncheckedState);
+    CheckDlgButton(IDC_ASSOC_ALL_USERS, choices.AssocAllUsers ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_WRITE_ASSOC, choices.WriteAssociations ? BST_CHECKED : BST_UNCHECKED);
+    OnWriteAssocClicked();
+}
+
+void CWizPropertyPage::AssocLeave() {
+    WizardChoices& choices = m_pSheet->m_choices;
+    HWND list = m_hAssocList;
+    choices.WriteAssociations = IsDlgButtonChecked(IDC_WRITE_ASSOC) == BST_CHECKED ? 1 : 0;
+    choices.AssocAllUsers = Checked(m_hWnd, IDC_ASSOC_ALL_USERS);
+    // A row counts as chosen unless it shows the unchecked box.
+    int rows = RowCount(list);
+    for (int row = 0; row < AssocSelectionSize; ++row)
+        choices.Rows[row] = row < rows && RowImage(list, row) != kUncheckedImage ? 1 : 0;
 }
 
 void CWizPropertyPage::OnWriteAssocClicked() {
     if (IsDlgButtonChecked(IDC_WRITE_ASSOC) == BST_CHECKED)
-        EnableAssocList(this, m_pSheet->m_hAssocList, TRUE, m_savedListBkColor, m_savedListTextColor);
+        EnableAssocList(this, m_hAssocList, TRUE, m_savedListBkColor, m_savedListTextColor);
     else
-        EnableAssocList(this, m_pSheet->m_hAssocList, FALSE, kDisabledListBkColor,
+        EnableAssocList(this, m_hAssocList, FALSE, kDisabledListBkColor,
                         kDisabledListTextColor);
 }
 
 void CWizPropertyPage::OnCheckAllFormats() {
-    HWND list = m_pSheet->m_hAssocList;
+    HWND list = m_hAssocList;
     SetRowStates(list, 0, RowCount(list), kCheckedState);
 }
 
 void CWizPropertyPage::OnUncheckAllFormats() {
-    HWND list = m_pSheet->m_hAssocList;
+    HWND list = m_hAssocList;
     SetRowStates(list, 0, RowCount(list), kUncheckedState);
 }
 
 void CWizPropertyPage::OnImagesOnly() {
-    HWND list = m_pSheet->m_hAssocList;
+    HWND list = m_hAssocList;
     SetRowStates(list, 0, ImageRowCount, kCheckedState);
     SetRowStates(list, ImageRowCount, RowCount(list), kUncheckedState);
 }

@@ -26,8 +26,7 @@ void ShowUninstallHint(HWND page, bool groupMade) {
 
 void CWizPropertyPage::FinishSetActive() {
     ApplyHeadingFont(IDC_FINISH_HEADING);
-    CPropertyPage* welcome = m_pSheet->GetPage(kWelcomePosition);
-    ShowUninstallHint(m_hWnd, Checked(welcome ? welcome->m_hWnd : nullptr, IDC_START_MENU_GROUP) != 0);
+    ShowUninstallHint(m_hWnd, m_pSheet->m_choices.StartMenuGroup != 0);
     CheckDlgButton(IDC_SHOW_FAQ, BST_CHECKED);
     CheckDlgButton(IDC_START_VIEWER, BST_CHECKED);
     wchar_t finishText[kButtonTextChars] = {};

@@ -45,6 +45,22 @@ void EnableShortcutScopes(HWND page, BOOL enable) {
     for (int id : kShortcutScopes) EnableWindow(GetDlgItem(page, id), enable);
 }
 
+// The page's controls as the choices say; the scope of the links is open
+// while a link is chosen.
+void ShowWelcomeChoices(HWND page, const WizardChoices& choices) {
+    SetDlgItemTextW(page, IDC_TARGET_FOLDER, choices.TargetFolder);
+    const int chosen[] = {choices.DesktopShortcut, choices.ThumbnailsShortcut, choices.StartMenuGroup};
+    static_assert(sizeof(chosen) / sizeof(chosen[0]) == sizeof(kShortcutOptions) / sizeof(kShortcutOptions[0]),
+                  "one choice a shortcut box");
+    BOOL any = FALSE;
+    for (size_t i = 0; i < ARRAYSIZE(kShortcutOptions); ++i) {
+        CheckDlgButton(page, kShortcutOptions[i], chosen[i] ? BST_CHECKED : BST_UNCHECKED);
+        if (chosen[i]) any = TRUE;
+    }
+    CheckRadioButton(page, IDC_CURRENT_USER, IDC_ALL_USERS, choices.AllUsers ? IDC_ALL_USERS : IDC_CURRENT_USER);
+    EnableShortcutScopes(page, any);
+}
+
 int CALLBACK BrowseInitCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
     if (message != BFFM_INITIALIZED) return 0;
     wchar_t start[kPathChars] = {};
@@ -118,9 +134,9 @@ void ApplyProductFolderName(wchar_t* path, size_t pathChars) {
 }
 
 void CWizPropertyPage::WelcomeDataExchange(CDataExchange* dx) {
-    DDX_Control(dx, IDC_EULA_LINK, m_pSheet->m_eulaLink);
-    m_pSheet->m_eulaLink.SetUnderlineMode(1);
-    m_pSheet->m_eulaLink.SetUrl(kEulaUrl);
+    DDX_Control(dx, IDC_EULA_LINK, m_eulaLink);
+    m_eulaLink.SetUnderlineMode(1);
+    m_eulaLink.SetUrl(kEulaUrl);
 }
 
 void CWizPropertyPage::WelcomeSetActive() {
@@ -137,15 +153,8 @@ void CWizPropertyPage::WelcomeSetActive() {
         StringCchPrintfW(version, ARRAYSIZE(version), L"%d.%d", kVersionMajor, kVersionMinor);
         FormatControlText(m_hWnd, IDC_WELCOME_HEADING, kBitnessText, nullptr);
         FormatControlText(m_hWnd, IDC_WELCOME_TEXT, version, kBitnessText);
-
-        for (int id : kShortcutOptions) CheckDlgButton(id, BST_CHECKED);
-        CheckDlgButton(IDC_CURRENT_USER, BST_CHECKED);
-
-        wchar_t folder[kPathChars] = {};
-        GetDefaultTargetFolder(folder);
-        ::SetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, folder);
-        if (FindEarlierInstallation(folder)) ::SetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, folder);
     }
+    ShowWelcomeChoices(m_hWnd, m_pSheet->m_choices);
     WarnIfViewerRuns();
     m_firstActivation = FALSE;
 }
@@ -167,6 +176,15 @@ LRESULT CWizPropertyPage::WelcomeCheckFolder() {
     FormatRefusalMessage(reason, text, ARRAYSIZE(text));
     ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, MB_ICONERROR);
     return -1;
+}
+
+void CWizPropertyPage::WelcomeLeave() {
+    WizardChoices& choices = m_pSheet->m_choices;
+    ::GetDlgItemTextW(m_hWnd, IDC_TARGET_FOLDER, choices.TargetFolder, kPathChars);
+    choices.DesktopShortcut = Checked(m_hWnd, IDC_DESKTOP_SHORTCUT);
+    choices.ThumbnailsShortcut = Checked(m_hWnd, IDC_THUMBNAILS_SHORTCUT);
+    choices.StartMenuGroup = Checked(m_hWnd, IDC_START_MENU_GROUP);
+    choices.AllUsers = Checked(m_hWnd, IDC_ALL_USERS);
 }
 
 void CWizPropertyPage::OnShortcutOptionClicked() {

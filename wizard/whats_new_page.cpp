@@ -40,7 +40,7 @@ void PrepareNotesText(const void* bytes, size_t byteCount, wchar_t* buffer, size
 }
 
 void CWizPropertyPage::WhatsNewDataExchange(CDataExchange* dx) {
-    DDX_Control(dx, IDC_WHATS_NEW_TEXT, m_pSheet->m_whatsNewText);
+    DDX_Control(dx, IDC_WHATS_NEW_TEXT, m_whatsNewText);
 }
 
 void CWizPropertyPage::WhatsNewSetActive() { LoadWhatsNewText(m_hWnd); }

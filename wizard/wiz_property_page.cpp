@@ -32,7 +32,8 @@ CWizPropertyPage::CWizPropertyPage()
       m_savedListTextColor(static_cast<COLORREF>(-1)),
       m_included(TRUE),
       m_pSheet(nullptr),
-      m_layoutDpi(0) {}
+      m_layoutDpi(0),
+      m_hAssocList(nullptr) {}
 
 int Checked(HWND page, int id) { return page && IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
 
@@ -96,6 +97,15 @@ BOOL CWizPropertyPage::OnSetActive() {
     if (page && page->nextIsDefault) MakeNextTheDefault();
     return CPropertyPage::OnSetActive();
 }
+
+BOOL CWizPropertyPage::OnKillActive() {
+    // The page's own row: the sheet may already be moving to another page.
+    const WizardPage* page = WizardPageAt(m_pSheet->GetPageIndex(this));
+    if (page && page->leave) (this->*page->leave)();
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CWizPropertyPage::OnQueryCancel() { return m_pSheet->RunUnderWay() ? FALSE : CPropertyPage::OnQueryCancel(); }
 
 LRESULT CWizPropertyPage::OnWizardNext() {
     // Before any check, so that Back is enabled even when the page stays.

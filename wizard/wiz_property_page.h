@@ -5,6 +5,9 @@
 #pragma once
 #include <windows.h>
 
+#include "controls/color_static.h"
+#include "controls/hyperlink.h"
+#include "controls/notes_view.h"
 #include "framework/property_page.h"
 
 class CWizPropertySheet;
@@ -15,6 +18,10 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnSetActive() override;
+    // Writes the page's controls back into the sheet's choices.
+    BOOL OnKillActive() override;
+    // No way out of the wizard while an installation run is under way.
+    BOOL OnQueryCancel() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
     // The template id of the nearest included page in the direction (TRUE
@@ -29,6 +36,15 @@ public:
     // The DPI the page's controls are laid out for; 0 until the page has
     // its window.
     int m_layoutDpi;
+
+    // The page's own custom controls, each bound on the page that has it:
+    // the licence link (welcome page), the notes (what's new page), the
+    // format list (associations page; null until the page is first shown)
+    // and the notice shown while the installation runs (ready page).
+    CHyperLink m_eulaLink;
+    CNotesView m_whatsNewText;
+    HWND m_hAssocList;
+    CXColorStatic m_installingLabel;
 
 protected:
     void OnBrowseFolder();
@@ -48,13 +64,16 @@ public:
     // finish_page.cpp.
     void WelcomeDataExchange(CDataExchange* dx);
     void WelcomeSetActive();
+    void WelcomeLeave();
     // -1 (after telling why) when the target folder is refused, else 0.
     LRESULT WelcomeCheckFolder();
     void WhatsNewDataExchange(CDataExchange* dx);
     void WhatsNewSetActive();
     void AssocSetActive();
+    void AssocLeave();
     void ReadyDataExchange(CDataExchange* dx);
     void ReadySetActive();
+    void ReadyLeave();
     // -1 when the viewer runs, the welcome page's template id when the run
     // failed, 0 when it installed.
     LRESULT ReadyInstall();

@@ -32,7 +32,7 @@ END_MESSAGE_MAP()
 
 CWizPropertySheet::CWizPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage),
-      m_hAssocList(nullptr),
+      m_choices{},
       m_title{},
       m_installedFolder{},
       m_leaveConfirmed(FALSE),
@@ -61,6 +61,8 @@ BOOL CWizPropertySheet::OnInitDialog() {
     // First: the welcome page, activated inside the base set-up, may already
     // show a message box with this caption.
     StringCchCopyW(m_title, kTitleChars, kSetupTitle);
+    // Before the first page is shown: it fills its controls from them.
+    SetInitialChoices(&m_choices, IsVistaOrLater() != FALSE);
     // Before the first page is made: it is laid out for this DPI.
     m_dpi = DialogDpi(m_hWnd);
     KeepDialogScaleToOwner(m_hWnd);
@@ -241,11 +243,12 @@ void CWizPropertySheet::ShowLogoIn(HWND window, HBITMAP previous) {
     }
 }
 
-void CWizPropertySheet::ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading) {
+void CWizPropertySheet::ScaleWindowContents(HWND window, CWizPropertyPage* page, int fromDpi, int toDpi,
+                                            HFONT oldHeading) {
     ScaleChildRects(window, fromDpi, toDpi);
     HFONT dialogFont = DialogFont();
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (child == m_eulaLink.m_hWnd) continue;  // builds its own fonts below
+        if (page && child == page->m_eulaLink.m_hWnd) continue;  // builds its own fonts below
         HFONT font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
         if (!font) continue;
         bool heading = font == oldHeading || font == m_headingFont.GetSafeHandle();
@@ -253,14 +256,12 @@ void CWizPropertySheet::ScaleWindowContents(HWND window, int fromDpi, int toDpi,
         if (replacement && replacement != font)
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(replacement), TRUE);
     }
-    if (m_eulaLink.m_hWnd && ::GetParent(m_eulaLink.m_hWnd) == window)
-        m_eulaLink.RebuildFonts(dialogFont);
-    if (m_installingLabel.m_hWnd && ::GetParent(m_installingLabel.m_hWnd) == window)
-        SetInstallingLabelFont(m_installingLabel, m_dpi);
-    if (m_hAssocList && ::GetParent(m_hAssocList) == window) {
+    if (page && page->m_eulaLink.m_hWnd) page->m_eulaLink.RebuildFonts(dialogFont);
+    if (page && page->m_installingLabel.m_hWnd) SetInstallingLabelFont(page->m_installingLabel, m_dpi);
+    if (page && page->m_hAssocList) {
         for (int column = 0; column < 2; ++column) {
-            int width = static_cast<int>(::SendMessageW(m_hAssocList, LVM_GETCOLUMNWIDTH, column, 0));
-            ::SendMessageW(m_hAssocList, LVM_SETCOLUMNWIDTH, column, MulDiv(width, toDpi, fromDpi));
+            int width = static_cast<int>(::SendMessageW(page->m_hAssocList, LVM_GETCOLUMNWIDTH, column, 0));
+            ::SendMessageW(page->m_hAssocList, LVM_SETCOLUMNWIDTH, column, MulDiv(width, toDpi, fromDpi));
         }
     }
     ::InvalidateRect(window, nullptr, TRUE);
@@ -279,7 +280,7 @@ void CWizPropertySheet::FitPageToScale(CWizPropertyPage* page) {
         }
     }
     if (page->m_layoutDpi != m_dpi) {
-        ScaleWindowContents(window, page->m_layoutDpi, m_dpi, nullptr);
+        ScaleWindowContents(window, page, page->m_layoutDpi, m_dpi, nullptr);
         page->m_layoutDpi = m_dpi;
         m_retiredDialogFont.DeleteObject();
     }
@@ -309,11 +310,11 @@ LRESULT CWizPropertySheet::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
             oldHeading.Attach(m_headingFont.Detach());
             m_headingFont.Attach(heading);
         }
-        ScaleWindowContents(m_hWnd, oldDpi, newDpi, oldHeading);
+        ScaleWindowContents(m_hWnd, nullptr, oldDpi, newDpi, oldHeading);
         for (int i = 0; i < GetPageCount(); ++i) {
             CWizPropertyPage* page = static_cast<CWizPropertyPage*>(GetPage(i));
             if (!page->m_hWnd) continue;
-            ScaleWindowContents(page->m_hWnd, page->m_layoutDpi ? page->m_layoutDpi : oldDpi, newDpi,
+            ScaleWindowContents(page->m_hWnd, page, page->m_layoutDpi ? page->m_layoutDpi : oldDpi, newDpi,
                                 oldHeading);
             page->m_layoutDpi = newDpi;
         }

@@ -8,10 +8,9 @@
 
 #include "common/path_text.h"
 #include "controls/color_static.h"
-#include "controls/hyperlink.h"
-#include "controls/notes_view.h"
 #include "framework/font.h"
 #include "framework/property_sheet.h"
+#include "wizard/wizard_choices.h"
 
 class CWizPropertyPage;
 
@@ -42,6 +41,7 @@ public:
     void BeginRun();
     void RunInstalling();
     void EndRun();
+    BOOL RunUnderWay() const { return m_runPhase != RunPhase::kNone; }
     // The user chose to leave while the run waited: the run gives up.
     BOOL RunGivenUp() const { return m_runPhase != RunPhase::kNone && m_leaveWhileWaiting; }
     // Ends the wizard without asking, after a run was given up.
@@ -54,11 +54,9 @@ public:
     // its logo is the one drawn for that DPI.
     void FitPageToScale(CWizPropertyPage* page);
 
+    // What the user chose on the pages (wizard_choices.h).
+    WizardChoices m_choices;
     CFont m_headingFont;
-    HWND m_hAssocList;
-    CHyperLink m_eulaLink;
-    CXColorStatic m_installingLabel;
-    CNotesView m_whatsNewText;
     wchar_t m_title[kTitleChars];
     // The folder of the last successful installation run, for the finish
     // page's start of the viewer.
@@ -74,9 +72,10 @@ protected:
 
 private:
     // Rectangles of the window's controls scaled, and their fonts replaced
-    // by the ones of the sheet's DPI; oldHeading is the heading font being
-    // replaced (null: none).
-    void ScaleWindowContents(HWND window, int fromDpi, int toDpi, HFONT oldHeading);
+    // by the ones of the sheet's DPI; page is the page whose window it is
+    // (null: the sheet's own), oldHeading the heading font being replaced
+    // (null: none).
+    void ScaleWindowContents(HWND window, CWizPropertyPage* page, int fromDpi, int toDpi, HFONT oldHeading);
     // The pages' font at the sheet's DPI: the pages' template font scaled
     // (ScaledFont), made once for each DPI the sheet takes.
     HFONT DialogFont();

@@ -13,8 +13,12 @@ struct WizardPage {
     UINT templateId;
     // Attaches the page's custom controls (null: none).
     void (CWizPropertyPage::*dataExchange)(CDataExchange* dx);
-    // Runs on every activation of the page.
+    // Runs on every activation of the page: fills its controls from the
+    // sheet's choices, among other things.
     void (CWizPropertyPage::*setActive)();
+    // Runs whenever the page is left, either way: writes its controls back
+    // into the sheet's choices (null: the page holds no choice).
+    void (CWizPropertyPage::*leave)();
     // Runs on Next before the move (null: none): -1 keeps the page, another
     // non-zero value is the template id of the page to show, 0 moves on to
     // the next page.
@@ -25,13 +29,13 @@ struct WizardPage {
 
 inline constexpr WizardPage kWizardPages[] = {
     {IDD_WELCOME, &CWizPropertyPage::WelcomeDataExchange, &CWizPropertyPage::WelcomeSetActive,
-     &CWizPropertyPage::WelcomeCheckFolder, true},
-    {IDD_WHATS_NEW, &CWizPropertyPage::WhatsNewDataExchange, &CWizPropertyPage::WhatsNewSetActive,
+     &CWizPropertyPage::WelcomeLeave, &CWizPropertyPage::WelcomeCheckFolder, true},
+    {IDD_WHATS_NEW, &CWizPropertyPage::WhatsNewDataExchange, &CWizPropertyPage::WhatsNewSetActive, nullptr,
      nullptr, true},
-    {IDD_ASSOCIATIONS, nullptr, &CWizPropertyPage::AssocSetActive, nullptr, true},
+    {IDD_ASSOCIATIONS, nullptr, &CWizPropertyPage::AssocSetActive, &CWizPropertyPage::AssocLeave, nullptr, true},
     {IDD_READY, &CWizPropertyPage::ReadyDataExchange, &CWizPropertyPage::ReadySetActive,
-     &CWizPropertyPage::ReadyInstall, true},
-    {IDD_FINISH, nullptr, &CWizPropertyPage::FinishSetActive, nullptr, false},
+     &CWizPropertyPage::ReadyLeave, &CWizPropertyPage::ReadyInstall, true},
+    {IDD_FINISH, nullptr, &CWizPropertyPage::FinishSetActive, nullptr, nullptr, false},
 };
 
 constexpr int kWizardPageCount = static_cast<int>(sizeof(kWizardPages) / sizeof(kWizardPages[0]));

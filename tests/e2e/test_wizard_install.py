@@ -172,10 +172,12 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
                           f"checked {IDC_INI_IN_APPDATA}": "1" if in_target == "0" else "0",
                           **{f"visible {c}": "0" for c in hidden}}, ready)
         if windows == "win10":
-            # A choice made before going back is not kept.
+            # A choice made before going back is kept; the suggested one is
+            # chosen again for this run.
             again = w.query(f"click {IDC_INI_IN_TARGET}", "press back", "wait-page 2 30", "press next",
-                            "wait-page 3 30", f"checked {IDC_INI_IN_TARGET}", f"checked {IDC_INI_IN_APPDATA}")
-            self.assertEqual({f"checked {IDC_INI_IN_TARGET}": "0", f"checked {IDC_INI_IN_APPDATA}": "1",
+                            "wait-page 3 30", f"checked {IDC_INI_IN_TARGET}", f"checked {IDC_INI_IN_APPDATA}",
+                            f"click {IDC_INI_IN_APPDATA}")
+            self.assertEqual({f"checked {IDC_INI_IN_TARGET}": "1", f"checked {IDC_INI_IN_APPDATA}": "0",
                               "pressed back": "1", "pressed next": "1"}, again)
 
         finish = w.query("press next", "no-modal", "wait-page 4 300", "title",

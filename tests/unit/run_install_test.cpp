@@ -35,7 +35,7 @@ public:
         return answer;
     }
     void ReportProgress(InstallStep step, int done, int total) override {
-        steps.push_back(step);
+        steps.push_back({step, done, total});
     }
     bool KeepWaiting() override {
         events.push_back(L"waiting");
@@ -45,7 +45,14 @@ public:
     bool answer = false;
     bool keepWaiting = true;
     std::vector<std::wstring> events;
-    std::vector<InstallStep> steps;
+    struct Progress {
+        InstallStep step;
+        int done, total;
+        bool operator==(const Progress& other) const {
+            return step == other.step && done == other.done && total == other.total;
+        }
+    };
+    std::vector<Progress> steps;
 };
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -92,9 +99,12 @@ TEST_F(RunInstallTest, NoToTheAssociationQuestionInstallsAndPointsNoChosenTypeAt
     feedback_.answer = false;
     ASSERT_EQ(kRunInstalled, Run());
     EXPECT_EQ(std::vector<std::wstring>{L"question"}, feedback_.events);
-    EXPECT_EQ((std::vector<InstallStep>{InstallStep::kTargetFolder, InstallStep::kUnpacking, InstallStep::kSettings,
-                                        InstallStep::kShellIntegration, InstallStep::kSettingsConversion,
-                                        InstallStep::kFinished}),
+    // The steps in order; the payload's two members one by one.
+    using P = RecordingFeedback::Progress;
+    EXPECT_EQ((std::vector<P>{{InstallStep::kTargetFolder, 0, 0}, {InstallStep::kUnpacking, 0, 0},
+                              {InstallStep::kUnpacking, 1, 2}, {InstallStep::kUnpacking, 2, 2},
+                              {InstallStep::kSettings, 0, 0}, {InstallStep::kShellIntegration, 0, 0},
+                              {InstallStep::kSettingsConversion, 0, 0}, {InstallStep::kFinished, 0, 0}}),
               feedback_.steps);
     EXPECT_EQ(target_, installed_);
     EXPECT_TRUE(Exists(target_ + L"glimmora32.exe"));

@@ -132,7 +132,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         break;
     case 4:
         run.ready2x = LookOf(Page(3), IDC_READY_HEADING, IDC_FOLDER_LINE, 0);
-        run.noticeHeight2x = FontHeight(run.sheet->m_installingLabel.m_textFont);
+        run.noticeHeight2x =
+            FontHeight(static_cast<CWizPropertyPage*>(run.sheet->GetPage(3))->m_installingLabel.m_textFont);
         PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_BACK, 0);
         break;
     case 5:
