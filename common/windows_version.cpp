@@ -18,6 +18,7 @@ ShellOsClass ClassifyVersion(const OSVERSIONINFOW& version) {
     if (version.dwPlatformId != VER_PLATFORM_WIN32_NT) return osClass;
     osClass.isXp = version.dwMajorVersion == 5 && version.dwMinorVersion >= 1;
     osClass.isVistaOrLater = version.dwMajorVersion >= 6;
+    osClass.is8OrLater = IsVersion8OrLater(version);
     return osClass;
 }
 

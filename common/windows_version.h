@@ -4,10 +4,11 @@
 #include <windows.h>
 
 // What the shell integration needs to know about the system, decided once
-// per installation run.
+// per installation run and handed on as one value.
 struct ShellOsClass {
     bool isXp;            // NT 5.1 or 5.2: Windows XP, Server 2003
     bool isVistaOrLater;  // NT 6.0 and later
+    bool is8OrLater;      // NT 6.2 and later: Windows 8 and every later release
 };
 
 // The version that GetVersionExW reports; all fields zero when it fails.

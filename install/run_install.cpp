@@ -32,12 +32,24 @@ private:
     InstallFeedback* m_feedback;
 };
 
+// The walk's progress, told on as the run's.
+class FeedbackProgress : public ExtractProgress {
+public:
+    explicit FeedbackProgress(InstallFeedback* feedback) : m_feedback(feedback) {}
+    void MembersDone(int done, int total) override {
+        m_feedback->ReportProgress(InstallStep::kUnpacking, done, total);
+    }
+
+private:
+    InstallFeedback* m_feedback;
+};
+
 // Adds the settings folder that the run made to the installation's folder
 // record; the uninstaller removes it only then. Failures are not reported:
 // the folder then stays after an uninstallation.
 void RecordSettingsFolder(const wchar_t* workFolder, const wchar_t* settingsFolder) {
     wchar_t recordPath[kWorkFolderChars] = {};
-    if (FAILED(StringCchPrintfW(recordPath, kWorkFolderChars, L"%s%s", workFolder, kFolderRecordFileName))) return;
+    if (!FolderRecordPath(workFolder, recordPath, kWorkFolderChars)) return;
     FolderRecord record;
     record.Read(recordPath);
     int before = record.count();
@@ -113,7 +125,9 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     FolderRecord made;
     if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
     if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
-    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
+    FeedbackProgress progress(feedback);
+    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made, &progress) !=
+        ExtractResult::kDone) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
         return fail(kSetupInstallFailed, workFolder);

@@ -175,104 +175,104 @@ bool UnpackFileMember(unzFile archive, const unz_file_info64& info, const wchar_
 
 
 namespace {
-// The member walk over an open archive, relative to the current directory:
-// checks the room on the volume, stages every member and commits them;
-// with copy, only once the archive's temporary copy is complete; with made,
-// the folder record as ExtractPayload says.
-int ExtractMembers(unzFile archive, int keepIconsPlugin, ArchiveTempCopy* copy, const FolderRecord* made) {
+// The member walk over an open archive into targetFolder, which is the
+// current directory: checks the room on the volume, stages every member and
+// commits them; with copy, only once the archive's temporary copy is
+// complete; with made, the folder record as ExtractPayload says.
+ExtractResult ExtractMembers(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin, ArchiveTempCopy* copy,
+                             const FolderRecord* made, ExtractProgress* progress) {
     unz_global_info64 global = {};
-    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return kExtractRefused;
-    if (global.number_entry == 0) return 0;
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return ExtractResult::kRefused;
+    if (global.number_entry == 0) return ExtractResult::kDone;
 
-    // The current directory is the target folder.
-    wchar_t target[kDoublePathChars] = {};
-    DWORD targetLength = GetCurrentDirectoryW(kDoublePathChars, target);
     VolumeRoom room = {};
-    bool roomKnown = targetLength > 0 && targetLength < kDoublePathChars && QueryVolumeRoom(target, &room);
+    bool roomKnown = QueryVolumeRoom(targetFolder, &room);
 
     MemberPlan plan;
     FolderRecord additions;
     if (made) additions.AddAll(*made);
     if (!PrepareMembers(archive, global.number_entry, keepIconsPlugin, room.clusterBytes, &plan,
                         made ? &additions : nullptr))
-        return kExtractRefused;
+        return ExtractResult::kRefused;
     // Staged files stand beside the files they replace until the commit.
-    if (roomKnown && plan.stagedBytes > room.freeBytes) return kExtractNoRoom;
+    if (roomKnown && plan.stagedBytes > room.freeBytes) return ExtractResult::kNoRoom;
 
     // The folders this run makes are on record before the first of them
     // exists, so that a run ended at any moment leaves none that the
     // uninstaller could not prove to be the installation's own.
     FolderRecordUpdate record;
-    if (made) record.Apply(additions);
+    if (made) record.Apply(targetFolder, additions);
 
     size_t count = static_cast<size_t>(global.number_entry);
     StagedMembers staged(plan.fileCount, plan.nameChars, plan.folderCount, plan.folderChars);
-    if (!staged.ready()) return kExtractStopped;
+    if (!staged.ready()) return ExtractResult::kStopped;
     for (size_t i = 0; i < count; ++i) {
         unz_file_info64 info;
         char name[kMemberNameBytes];
         wchar_t wideName[kMemberNameChars];
-        if (ReadMemberInfo(archive, &info, name, wideName) != MemberInfo::kRead) return kExtractStopped;
+        if (ReadMemberInfo(archive, &info, name, wideName) != MemberInfo::kRead) return ExtractResult::kStopped;
         if (!IsHeldBack(name, keepIconsPlugin)) {
             HeapBlock buffer(kCopyBufferBytes);
-            if (!buffer.get()) return kExtractStopped;
+            if (!buffer.get()) return ExtractResult::kStopped;
             bool ok = IsFolderMember(name) ? MakeFolderMember(wideName, &staged)
                                            : UnpackFileMember(archive, info, wideName, buffer.as<char>(), &staged);
-            if (!ok) return kExtractStopped;
+            if (!ok) return ExtractResult::kStopped;
         }
-        if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return kExtractStopped;
+        if (progress) progress->MembersDone(static_cast<int>(i + 1), static_cast<int>(count));
+        if (i + 1 < count && unzGoToNextFile(archive) != UNZ_OK) return ExtractResult::kStopped;
     }
-    if (copy && !copy->Finish()) return kExtractRefused;
-    if (!staged.Commit()) return kExtractStopped;
+    if (copy && !copy->Finish()) return ExtractResult::kRefused;
+    if (!staged.Commit()) return ExtractResult::kStopped;
     record.Keep();
-    return 0;
+    return ExtractResult::kDone;
 }
 
 // Unpacks an opened archive into targetFolder, which becomes the current
 // directory for the walk.
-int ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin,
-                         ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr) {
+ExtractResult ExtractOpenedArchive(unzFile archive, const wchar_t* targetFolder, int keepIconsPlugin,
+                                   ArchiveTempCopy* copy, const FolderRecord* made, ExtractProgress* progress) {
     // A failed run keeps the directory it started in, where its log goes;
     // after a complete one the target folder stays current.
     CurrentDirectoryKeeper startDirectory;
-    if (!targetFolder || _wchdir(targetFolder) != 0) return kExtractRefused;
-    int result = ExtractMembers(archive, keepIconsPlugin, copy, made);
-    if (result == 0) startDirectory.Keep();
+    if (!targetFolder || _wchdir(targetFolder) != 0) return ExtractResult::kRefused;
+    ExtractResult result = ExtractMembers(archive, targetFolder, keepIconsPlugin, copy, made, progress);
+    if (result == ExtractResult::kDone) startDirectory.Keep();
     return result;
 }
 }  // namespace
 
-int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
-                         ArchiveTempCopy* copy, const FolderRecord* made) {
-    if (!data || size == 0) return kExtractRefused;
+ExtractResult ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
+                                   ArchiveTempCopy* copy, const FolderRecord* made, ExtractProgress* progress) {
+    if (!data || size == 0) return ExtractResult::kRefused;
     MemoryArchive block = {static_cast<const unsigned char*>(data), size};
     zlib_filefunc64_def functions;
     FillMemoryFileFunctions(&block, &functions);
     // minizip wants a name; the memory functions do not use it.
     unzFile archive = unzOpen2_64(L"", &functions);
-    if (!archive) return kExtractRefused;
-    int result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, copy, made);
+    if (!archive) return ExtractResult::kRefused;
+    ExtractResult result = ExtractOpenedArchive(archive, targetFolder, keepIconsPlugin, copy, made, progress);
     unzClose(archive);
     return result;
 }
 
-int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
-                   const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made) {
+ExtractResult ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
+                             const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made,
+                             ExtractProgress* progress) {
     HMODULE module = AfxGetResourceHandle();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), resourceType);
-    if (!found) return kExtractRefused;
+    if (!found) return ExtractResult::kRefused;
     HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     DWORD size = SizeofResource(module, found);
-    if (!data || size == 0) return kExtractRefused;
+    if (!data || size == 0) return ExtractResult::kRefused;
 
     // The archive's copy in the temporary folder is written while the walk
     // stages the members from the same bytes where the resource is mapped;
     // nothing is put in place before the copy is complete, and it stays
     // until the walk ends.
     ArchiveTempCopy copy(tempFileName, data, size);
-    if (!copy.created()) return kExtractRefused;
-    int result = ExtractMemoryArchive(data, size, targetFolder, keepIconsPlugin, &copy, made);
+    if (!copy.created()) return ExtractResult::kRefused;
+    ExtractResult result = ExtractMemoryArchive(data, size, targetFolder, keepIconsPlugin, &copy, made, progress);
     // An archive without members commits nothing and does not wait.
-    return copy.Finish() ? result : kExtractRefused;
+    return copy.Finish() ? result : ExtractResult::kRefused;
 }

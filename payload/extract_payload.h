@@ -10,13 +10,26 @@
 #pragma once
 #include <windows.h>
 
-// Results of the extraction besides 0 (every member in place).
-constexpr int kExtractRefused = -1;  // nothing unpacked: no archive, no target, unsafe names
-constexpr int kExtractStopped = 1;   // a member could not be staged or put in place; nothing was replaced
-constexpr int kExtractNoRoom = 2;    // the target's volume cannot hold the staged files; nothing was written
+// What an extraction came to.
+enum class ExtractResult {
+    kDone,     // every member in place
+    kRefused,  // nothing unpacked: no archive, no target, unsafe names
+    kStopped,  // a member could not be staged or put in place; nothing was replaced
+    kNoRoom,   // the target's volume cannot hold the staged files; nothing was written
+};
 
 class ArchiveTempCopy;
 class FolderRecord;
+
+// Told how far the walk has come: after each member of the archive
+// (members held back included), done of total.
+class ExtractProgress {
+public:
+    virtual void MembersDone(int done, int total) = 0;
+
+protected:
+    ~ExtractProgress() = default;
+};
 
 // Writes the resource (id, type) of the program's own module to tempFileName
 // in the temporary folder (or, when that name cannot be created, to a unique
@@ -30,17 +43,21 @@ class FolderRecord;
 // keeps the directory it started in. With made, the installation's folder
 // record (payload/folder_record.h) gains the folders in made and every
 // member folder that does not exist yet, before the first member is
-// staged; a failed run puts the record back as it was.
-int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
-                   const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made = nullptr);
+// staged; a failed run puts the record back as it was. targetFolder is
+// absolute, with its final backslash. With progress, the walk tells how
+// far it has come.
+ExtractResult ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
+                             const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made = nullptr,
+                             ExtractProgress* progress = nullptr);
 
 // The walk of ExtractPayload over the archive of size bytes at data, read
 // where it lies in memory: unpacks it into targetFolder as ExtractPayload
 // says, checking the room on the volume, staging every member and
 // committing them; with copy, only once the archive's temporary copy is
 // complete.
-int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
-                         ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr);
+ExtractResult ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
+                                   ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr,
+                                   ExtractProgress* progress = nullptr);
 
 // Writes count bytes to the open file through the system, which reports
 // every short write; false unless all of them were written.

@@ -100,22 +100,29 @@ bool FolderRecord::Write(const wchar_t* path) const {
     return false;
 }
 
-void FolderRecordUpdate::Apply(const FolderRecord& additions) {
-    wchar_t staged[kPathChars];
-    if (StagedRecordPath(kFolderRecordFileName, staged, kPathChars)) DeleteFileW(staged);  // an earlier run's
-    m_existed = GetFileAttributesW(kFolderRecordFileName) != INVALID_FILE_ATTRIBUTES;
-    m_before.Read(kFolderRecordFileName);
+bool FolderRecordPath(const wchar_t* folder, wchar_t* out, size_t outChars) {
+    if (SUCCEEDED(StringCchPrintfW(out, outChars, L"%s%s", folder, kFolderRecordFileName))) return true;
+    out[0] = L'\0';
+    return false;
+}
+
+void FolderRecordUpdate::Apply(const wchar_t* folder, const FolderRecord& additions) {
+    if (!FolderRecordPath(folder, m_path, kDoublePathChars)) return;
+    wchar_t staged[kDoublePathChars];
+    if (StagedRecordPath(m_path, staged, kDoublePathChars)) DeleteFileW(staged);  // an earlier run's
+    m_existed = GetFileAttributesW(m_path) != INVALID_FILE_ATTRIBUTES;
+    m_before.Read(m_path);
     FolderRecord combined;
     combined.AddAll(m_before);
     combined.AddAll(additions);
     if (m_existed && combined.count() == m_before.count()) return;
-    m_written = combined.Write(kFolderRecordFileName);
+    m_written = combined.Write(m_path);
 }
 
 FolderRecordUpdate::~FolderRecordUpdate() {
     if (m_kept || !m_written) return;
     if (m_existed)
-        m_before.Write(kFolderRecordFileName);
+        m_before.Write(m_path);
     else
-        DeleteFileW(kFolderRecordFileName);
+        DeleteFileW(m_path);
 }

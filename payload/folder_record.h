@@ -9,6 +9,8 @@
 #pragma once
 #include <stddef.h>
 
+#include "common/path_text.h"
+
 constexpr const wchar_t kFolderRecordFileName[] = L"gm_folders.dat";
 // The entry of the installation folder itself.
 constexpr const wchar_t kInstallationFolderEntry[] = L".";
@@ -48,7 +50,11 @@ private:
 // path + kStagedSuffix in out (outChars); false when it does not fit.
 bool StagedRecordPath(const wchar_t* path, wchar_t* out, size_t outChars);
 
-// A change of the record in the current directory for one extraction: the
+// The record's path in folder (with its final backslash) into out
+// (outChars); false when it does not fit.
+bool FolderRecordPath(const wchar_t* folder, wchar_t* out, size_t outChars);
+
+// A change of the record in an installation folder for one extraction: the
 // folders the caller made and the ones the walk is about to make are added
 // (the file is written only when that adds a name). Unless Keep() is
 // called, the destructor restores the record as it was: removed when there
@@ -60,13 +66,15 @@ public:
     FolderRecordUpdate(const FolderRecordUpdate&) = delete;
     FolderRecordUpdate& operator=(const FolderRecordUpdate&) = delete;
 
-    // Reads the record beside the walk and writes the union with additions.
-    // A record that cannot be written is not an error: the uninstaller then
-    // keeps the folders that it cannot prove were made.
-    void Apply(const FolderRecord& additions);
+    // Reads the record in folder (absolute, with its final backslash) and
+    // writes the union with additions. A record that cannot be written is
+    // not an error: the uninstaller then keeps the folders that it cannot
+    // prove were made.
+    void Apply(const wchar_t* folder, const FolderRecord& additions);
     void Keep() { m_kept = true; }
 
 private:
+    wchar_t m_path[kDoublePathChars] = {};
     FolderRecord m_before;
     bool m_existed = false;
     bool m_written = false;

@@ -88,15 +88,14 @@ void WriteCapabilityEntry(PassKeys& keys, const wchar_t* ext, const wchar_t* pro
 // machine-wide class and the user's choice): the viewer is only registered
 // as a program that can open it.
 void RegisterExtensionInPass(PassKeys& keys, const wchar_t* ext, const wchar_t* progIdSuffix,
-                             const wchar_t* openCommand, const wchar_t* iconValue, bool isXp,
-                             bool isVistaOrLater, bool assocAllUsers, bool selected,
-                             bool changeAssociations) {
+                             const wchar_t* openCommand, const wchar_t* iconValue, ShellOsClass osClass,
+                             bool assocAllUsers, bool selected, bool changeAssociations) {
     wchar_t progId[kPathChars];
     if (!FormatProgId(progIdSuffix, progId, kPathChars)) return;
 
-    if (changeAssociations) PointExtensionAtProgId(keys, ext, progId, isXp, assocAllUsers, selected);
+    if (changeAssociations) PointExtensionAtProgId(keys, ext, progId, osClass.isXp, assocAllUsers, selected);
     WriteProgIdClass(keys, progIdSuffix, progId, openCommand, iconValue);
-    if (!isVistaOrLater) return;
+    if (!osClass.isVistaOrLater) return;
     WriteCapabilityEntry(keys, ext, progId);
     if (selected && changeAssociations) RewriteUserChoice(keys, ext, progId);
 }
@@ -135,11 +134,9 @@ bool FormatIconValue(IconKind kind, const wchar_t* viewerExePath, wchar_t* out, 
 }
 
 void RegisterExtension(const wchar_t* ext, const wchar_t* progIdSuffix, const wchar_t* openCommand,
-                       const wchar_t* iconValue, bool isXp, bool isVistaOrLater, bool assocAllUsers,
-                       bool selected) {
+                       const wchar_t* iconValue, ShellOsClass osClass, bool assocAllUsers, bool selected) {
     PassKeys keys;
-    RegisterExtensionInPass(keys, ext, progIdSuffix, openCommand, iconValue, isXp, isVistaOrLater,
-                            assocAllUsers, selected, true);
+    RegisterExtensionInPass(keys, ext, progIdSuffix, openCommand, iconValue, osClass, assocAllUsers, selected, true);
 }
 
 void AddCapabilityAssociation(const wchar_t* ext, const wchar_t* progIdSuffix) {
@@ -175,13 +172,13 @@ void RunAssociationPass(const int* selection, const wchar_t* openCommand,
         if (!FormatIconValue(format.iconKind, viewerExePath, iconValue, kCommandChars)) continue;
         for (int i = 0; i < FormatExtensionCount(format); ++i)
             RegisterExtensionInPass(keys, format.extensions[i].ext, format.extensions[i].progIdSuffix,
-                                    openCommand, iconValue, osClass.isXp, osClass.isVistaOrLater,
-                                    assocAllUsers != 0, selected, changeAssociations);
+                                    openCommand, iconValue, osClass, assocAllUsers != 0, selected,
+                                    changeAssociations);
     }
 
     if (!associate) return;
     // Hiding Windows' own apps from Open-with changes the user's choices too.
-    if (changeAssociations && IsWindows8OrLater()) DisableAppxOpenWith();
+    if (changeAssociations && osClass.is8OrLater) DisableAppxOpenWith();
     SystemParametersInfoW(SPI_SETICONS, 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
 }

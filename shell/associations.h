@@ -19,8 +19,7 @@ bool FormatIconValue(IconKind kind, const wchar_t* viewerExePath, wchar_t* out, 
 // machine-wide elsewhere), the ProgID's class, and on Vista and later its
 // capability entry and, when selected, a new UserChoice.
 void RegisterExtension(const wchar_t* ext, const wchar_t* progIdSuffix, const wchar_t* openCommand,
-                       const wchar_t* iconValue, bool isXp, bool isVistaOrLater, bool assocAllUsers,
-                       bool selected);
+                       const wchar_t* iconValue, ShellOsClass osClass, bool assocAllUsers, bool selected);
 
 // Adds ".ext" = ProgID under the application's FileAssociations key when
 // that key exists.

@@ -119,11 +119,11 @@ public:  // the cases' tables prepare the folder through these
     }
 
     // The archive read from memory, as the setup reads its resource.
-    int ExtractArchive(const ZipArchive& archive, int keepIconsPlugin = 0) {
+    ExtractResult ExtractArchive(const ZipArchive& archive, int keepIconsPlugin = 0) {
         return ExtractMemoryArchive(archive.bytes.data(), static_cast<DWORD>(archive.bytes.size()), target_.c_str(),
                                     keepIconsPlugin);
     }
-    int Extract(const std::vector<ZipEntry>& entries, int keepIconsPlugin = 0) {
+    ExtractResult Extract(const std::vector<ZipEntry>& entries, int keepIconsPlugin = 0) {
         return ExtractArchive(BuildZip(entries), keepIconsPlugin);
     }
     std::wstring In(const std::string& relative) const { return target_ + Wide(relative); }
@@ -160,7 +160,7 @@ TEST_F(ExtractTest, UnpacksEveryMemberWithItsBytesFoldersAndTimes) {
         {"deep/er/f.txt", "no folder members at all"},
         {"back\\slash.txt", "backslash separator"},
     };
-    ASSERT_EQ(0, Extract(entries));
+    ASSERT_EQ(ExtractResult::kDone, Extract(entries));
 
     EXPECT_TRUE(IsDirectory(In("docs")));
     for (const ZipEntry& entry : entries) {
@@ -179,7 +179,7 @@ TEST_F(ExtractTest, UnpacksEveryMemberWithItsBytesFoldersAndTimes) {
 
 TEST_F(ExtractTest, ExistingFilesAreReplacedWithoutAsking) {
     PutOld("a.txt", "old content that is longer than the new one");
-    ASSERT_EQ(0, Extract({{"a.txt", "new"}}));
+    ASSERT_EQ(ExtractResult::kDone, Extract({{"a.txt", "new"}}));
     EXPECT_EQ("new", ReadBytes(In("a.txt")));
     ExpectMemberTimes(In("a.txt"), kReleaseTime);
 }
@@ -193,7 +193,7 @@ TEST_F(ExtractTest, IconsPluginIsHeldBackOnlyWhenTheFlagIsExactlyOne) {
         for (const auto& name : iconsNames) PutOld(name, "installed " + name);
         std::vector<ZipEntry> entries = {{"Plugins/", ""}, {"Plugins/Other.dll", "other"}};
         for (const auto& name : iconsNames) entries.push_back({name, "payload " + name});
-        ASSERT_EQ(0, Extract(entries, keep));
+        ASSERT_EQ(ExtractResult::kDone, Extract(entries, keep));
         for (const auto& name : iconsNames) {
             if (keep == 1)
                 ExpectOld(name, "installed " + name);
@@ -246,10 +246,10 @@ TEST_F(ExtractTest, AMemberThatCannotBePutInPlaceLeavesTheFolderAsItWas) {
                                              {"sub/fresh.txt", "new"}};
             ZipEntry blocked = {obstacle.member, "payload"};
             entries.insert(last ? entries.end() : entries.begin(), blocked);
-            int result = Extract(entries);
+            ExtractResult result = Extract(entries);
             if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
 
-            EXPECT_EQ(kExtractStopped, result);
+            EXPECT_EQ(ExtractResult::kStopped, result);
             EXPECT_EQ(before, Snapshot(target_));
             EXPECT_EQ(0, CountStagedFiles(target_));
             EXPECT_NE(target_.substr(0, target_.size() - 1), CurrentDirectory());
@@ -283,7 +283,7 @@ TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
 
     // A damaged archive: nothing new goes in.
     entries.back().crcXor = 1;
-    EXPECT_EQ(kExtractStopped, Extract(entries, 0));
+    EXPECT_EQ(ExtractResult::kStopped, Extract(entries, 0));
     ExpectOld("kept.txt", "old kept, set aside");
     ExpectOld("Icons.dll", "installed plug-in, set aside");
     ExpectOld("replaced.txt", "already the new one");
@@ -294,7 +294,7 @@ TEST_F(ExtractTest, LeftoversOfAnInterruptedRunArePutBackOrRemoved) {
     EXPECT_EQ(0, CountStagedFiles(target_));
 
     entries.back().crcXor = 0;
-    ASSERT_EQ(0, Extract(entries, 1));
+    ASSERT_EQ(ExtractResult::kDone, Extract(entries, 1));
     EXPECT_EQ("new kept", ReadBytes(In("kept.txt")));
     ExpectOld("Icons.dll", "installed plug-in, set aside");
     EXPECT_EQ(0, CountStagedFiles(target_));
@@ -376,7 +376,7 @@ TEST_F(ExtractTest, DamagedArchiveReplacesNothing) {
                                          {"two.txt", LongText(40000)},
                                          {"three.txt", LongText(3000)}};
         ZipArchive archive = damage.build(&entries);
-        EXPECT_NE(0, ExtractArchive(archive));
+        EXPECT_NE(ExtractResult::kDone, ExtractArchive(archive));
         ExpectOld("one.txt", "old one");
         ExpectOld("two.txt", "old two");
         ExpectOld("three.txt", "old three");
@@ -417,7 +417,7 @@ TEST_F(ExtractTest, UnsafeOrOverlongNamesRefuseTheArchiveBeforeAnythingIsWritten
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size() > 40 ? std::to_string(name.size()) + " characters" : name);
         std::vector<ZipEntry> entries = {{"good/", ""}, {"good/first.txt", "first"}, {name, "evil"}};
-        EXPECT_EQ(kExtractRefused, Extract(entries));
+        EXPECT_EQ(ExtractResult::kRefused, Extract(entries));
         EXPECT_TRUE(IsEmptyFolder(target_));
         EXPECT_FALSE(Exists(root_.path() + L"evil.txt"));
         EXPECT_FALSE(Exists(L"C:\\evil.txt"));
@@ -428,16 +428,16 @@ TEST_F(ExtractTest, MissingTargetOrUnreadableArchiveUnpacksNothing) {
     std::wstring before = CurrentDirectory();
     const std::string archive = BuildZip({{"a.txt", "a"}}).bytes;
     const DWORD size = static_cast<DWORD>(archive.size());
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size, (root_.path() + L"missing\\").c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(archive.data(), size, (root_.path() + L"missing\\").c_str(), 0));
     EXPECT_EQ(before, CurrentDirectory());
     EXPECT_FALSE(Exists(root_.path() + L"missing"));
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size, nullptr, 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(archive.data(), size, nullptr, 0));
 
     const std::string notAnArchive = "this is not a zip archive";
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(nullptr, size, target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), 0, target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(archive.data(), size / 2, target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractMemoryArchive(notAnArchive.data(), static_cast<DWORD>(notAnArchive.size()),
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(nullptr, size, target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(archive.data(), 0, target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(archive.data(), size / 2, target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractMemoryArchive(notAnArchive.data(), static_cast<DWORD>(notAnArchive.size()),
                                                     target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(target_));
     EXPECT_EQ(before, CurrentDirectory());
@@ -541,7 +541,7 @@ protected:
 
 TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(ExtractResult::kDone, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ(LongText(70000), ReadBytes(In("sub/payload.txt")));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
@@ -549,10 +549,10 @@ TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
 
 TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip",
+    EXPECT_EQ(ExtractResult::kRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip",
                                               (root_.path() + L"missing\\").c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractPayload(1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractPayload(1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }
@@ -570,7 +570,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     ASSERT_TRUE(CreateDirectoryW(fixed.c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-1.zip", "left by a killed run"));
     RemoveTempCopies(L"glimmorag_x32.zip");
-    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(ExtractResult::kDone, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ((std::map<std::wstring, std::string>{{L"glimmorag_x32.zip\\", "folder"},
                                                    {L"glimmorag_x32-old.zip", foreignState}}),
@@ -581,9 +581,9 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     HANDLE held = CreateFileW(fixed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     DeleteFileW(In("top.txt").c_str());
-    int result = ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
+    ExtractResult result = ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
     CloseHandle(held);
-    ASSERT_EQ(0, result);
+    ASSERT_EQ(ExtractResult::kDone, result);
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ("held by another program", ReadBytes(fixed));
     EXPECT_EQ(2u, Snapshot(tempFolder_).size());
@@ -591,7 +591,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
 
 TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {
     TempVariable tmp(tempFolder_ + std::wstring(kTempPathChars, L't'));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(ExtractResult::kRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }

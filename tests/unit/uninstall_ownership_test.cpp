@@ -99,14 +99,13 @@ TEST(FolderRecord, ReadsOnlyItsOwnFormAndPassesOverBadLines) {
 // back byte for byte when the run fails.
 TEST(FolderRecord, AnUpdateThatIsNotKeptLeavesTheRecordAsItWas) {
     TempFolder root;
-    ASSERT_TRUE(SetCurrentDirectoryW(root.path().c_str()));
     const std::wstring path = root.path() + L"gm_folders.dat";
     FolderRecord additions;
     additions.Add(L".");
     additions.Add(L"Plugins");
     {
         FolderRecordUpdate update;
-        update.Apply(additions);
+        update.Apply(root.path().c_str(), additions);
         FolderRecord now;
         ASSERT_TRUE(now.Read(path.c_str()));
         EXPECT_EQ((std::vector<std::wstring>{L".", L"Plugins"}), Names(now));
@@ -117,7 +116,7 @@ TEST(FolderRecord, AnUpdateThatIsNotKeptLeavesTheRecordAsItWas) {
     const std::string before = ReadBytes(path);
     {
         FolderRecordUpdate update;
-        update.Apply(additions);
+        update.Apply(root.path().c_str(), additions);
         FolderRecord now;
         ASSERT_TRUE(now.Read(path.c_str()));
         EXPECT_EQ((std::vector<std::wstring>{L"Html", L".", L"Plugins"}), Names(now));
@@ -125,7 +124,7 @@ TEST(FolderRecord, AnUpdateThatIsNotKeptLeavesTheRecordAsItWas) {
     EXPECT_EQ(before, ReadBytes(path));
     {
         FolderRecordUpdate update;
-        update.Apply(additions);
+        update.Apply(root.path().c_str(), additions);
         update.Keep();
     }
     FolderRecord kept;
@@ -135,7 +134,7 @@ TEST(FolderRecord, AnUpdateThatIsNotKeptLeavesTheRecordAsItWas) {
     ASSERT_TRUE(WriteBytes(path + L".gm_part", "half"));
     {
         FolderRecordUpdate update;
-        update.Apply(additions);
+        update.Apply(root.path().c_str(), additions);
     }
     EXPECT_FALSE(Exists(path + L".gm_part"));
     SetCurrentDirectoryW(L"C:\\");

@@ -29,6 +29,7 @@ TEST(WindowsVersion, ClassesOfTheReportedVersions) {
         EXPECT_EQ(c.isXp, osClass.isXp);
         EXPECT_EQ(c.isVistaOrLater, osClass.isVistaOrLater);
         EXPECT_EQ(c.is8OrLater, IsVersion8OrLater(version));
+        EXPECT_EQ(c.is8OrLater, osClass.is8OrLater);
         EXPECT_EQ(c.isNt62, IsReportedNt62(version));
     }
 }
