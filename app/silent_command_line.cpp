@@ -66,9 +66,12 @@ const SilentOption kSilentOptions[] = {
 };
 static_assert(sizeof(kSilentOptions) / sizeof(kSilentOptions[0]) == 9, "eight options and /log=");
 
-// The first kCommandLineCopyChars - 1 characters of the command line.
-void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
-    StringCchCopyNW(line, kCommandLineCopyChars, commandLine ? commandLine : L"", kCommandLineCopyChars - 1);
+// The first kCommandLineCopyChars - 1 characters of the command line;
+// true when the command line was longer.
+bool CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
+    const wchar_t* text = commandLine ? commandLine : L"";
+    StringCchCopyNW(line, kCommandLineCopyChars, text, kCommandLineCopyChars - 1);
+    return wcslen(line) < wcslen(text);
 }
 
 // The value of a text option found in the copied command line (start: the
@@ -81,8 +84,8 @@ void ReadTextValue(const wchar_t* found, size_t start, wchar_t* value) {
 
 // The "/folder=" value, and into typedFolder the folder as it was typed:
 // the value, or, where a "/" that begins no option and has no blank before
-// it ended the value (a path written with "/"), everything up to the next
-// known option.
+// it ended the value (a path written with "/", which the command line
+// cannot carry: folderRefusal), everything up to the next known option.
 void ReadFolderValue(const wchar_t* found, size_t start, wchar_t* value, SilentRequestBuffers* buffers) {
     ReadTextValue(found, start, value);
     wchar_t* typed = buffers->typedFolder;
@@ -94,6 +97,7 @@ void ReadFolderValue(const wchar_t* found, size_t start, wchar_t* value, SilentR
         size_t limit = wcslen(found) < kOptionValueChars ? wcslen(found) : kOptionValueChars;
         while (end < limit && !(found[end] == L'/' && StartsWithKnownOption(found + end))) ++end;
         StringCchCopyNW(typed, kOptionValueChars, found + start, end - start);
+        buffers->folderRefusal = IDS_TARGET_FORWARD_SLASH;
     }
     StripQuotes(typed);
 }
@@ -101,9 +105,10 @@ void ReadFolderValue(const wchar_t* found, size_t start, wchar_t* value, SilentR
 // The rows of the selection that the "/assoc=" number chooses.
 int ChosenAssocRows(int choice) { return choice == 1 ? ImageRowCount : choice == 2 ? AssocSelectionSize : 0; }
 
-// Applies one option of the table, found in the copied command line.
-void ApplySilentOption(const SilentOption& option, const wchar_t* found, SilentRequestBuffers* buffers,
-                       InstallRequest* request) {
+// Applies one option of the table, found in the copied command line
+// (lineCut: the command line was longer than the copy).
+void ApplySilentOption(const SilentOption& option, const wchar_t* found, bool lineCut,
+                       SilentRequestBuffers* buffers, InstallRequest* request) {
     size_t start = wcslen(option.text);
     if (option.kind == OptionKind::kText) {
         wchar_t* value = option.buffer(buffers);
@@ -111,6 +116,7 @@ void ApplySilentOption(const SilentOption& option, const wchar_t* found, SilentR
             option.read(found, start, value, buffers);
         else
             ReadTextValue(found, start, value);
+        if (!buffers->tooLongOption && IsValueCut(found, start, lineCut)) buffers->tooLongOption = option.text;
         return;
     }
     if (option.kind == OptionKind::kSwitch) {
@@ -139,10 +145,25 @@ bool StartsWithKnownOption(const wchar_t* text) {
 
 void ApplyLogOption(const wchar_t* commandLine) {
     wchar_t line[kCommandLineCopyChars] = {};
-    CopyCommandLine(commandLine, line);
+    bool lineCut = CopyCommandLine(commandLine, line);
     wchar_t value[kOptionValueChars] = {};
-    if (const wchar_t* found = wcsstr(line, kLogOption)) ReadTextValue(found, wcslen(kLogOption), value);
+    const wchar_t* found = wcsstr(line, kLogOption);
+    if (found && IsValueCut(found, wcslen(kLogOption), lineCut)) {
+        // Neither the cut text nor the default log: the entries go nowhere.
+        DisableInstallLog();
+        return;
+    }
+    if (found) ReadTextValue(found, wcslen(kLogOption), value);
     SetInstallLogPath(value);
+}
+
+bool IsValueCut(const wchar_t* text, size_t start, bool lineCut) {
+    wchar_t ignored[kOptionValueChars];
+    size_t stop = CutOptionValue(text, start, ignored);
+    // Blanks before the next option are no part of the value.
+    while (text[stop] == L' ') ++stop;
+    if (text[stop] == L'/') return false;
+    return text[stop] != L'\0' || lineCut;
 }
 
 size_t CutOptionValue(const wchar_t* text, size_t start, wchar_t* dest) {
@@ -200,20 +221,30 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
     if (!FindEarlierInstallation(targetFolder)) GetDefaultTargetFolder(targetFolder);
 
     wchar_t line[kCommandLineCopyChars] = {};
-    CopyCommandLine(commandLine, line);
+    bool lineCut = CopyCommandLine(commandLine, line);
     for (const SilentOption& option : kSilentOptions)
-        if (const wchar_t* found = wcsstr(line, option.text)) ApplySilentOption(option, found, buffers, request);
+        if (const wchar_t* found = wcsstr(line, option.text))
+            ApplySilentOption(option, found, lineCut, buffers, request);
 }
 
 SetupExitCode RunSilentInstall() {
     SilentRequestBuffers buffers;
     InstallRequest request;
     BuildSilentRequest(GetCommandLineW(), &buffers, &request);
+    if (buffers.tooLongOption) {
+        // Never a value cut short: the option and why, and nothing done.
+        wchar_t reason[kPathChars] = {};
+        LoadResourceString(IDS_OPTION_TOO_LONG, reason, kPathChars);
+        wchar_t entry[kDoublePathChars] = {};
+        StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s", buffers.tooLongOption, reason);
+        AppendInstallLog(entry);
+        return kSetupInvalidTarget;
+    }
     SilentFeedback feedback;
     // A folder written with "/" reaches the run cut at the slash: it is
     // refused here, as typed, before anything is resolved.
-    if (int reason = TargetFolderRefusal(buffers.typedFolder, nullptr)) {
-        feedback.ReportRefusedFolder(buffers.typedFolder, reason);
+    if (buffers.folderRefusal) {
+        feedback.ReportRefusedFolder(buffers.typedFolder, buffers.folderRefusal);
         return kSetupInvalidTarget;
     }
     SetupExitCode reported = kSetupInstalled;
