@@ -8,6 +8,7 @@
 
 #include "common/load_string.h"
 #include "common/path_text.h"
+#include "framework/win_app.h"
 #include "install/install_log.h"
 #include "install/install_request.h"
 #include "install/run_install.h"
@@ -226,7 +227,7 @@ SetupExitCode RunSilentInstall() {
     if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
         // A log named on the command line also says what was installed where.
         wchar_t done[kPathChars] = {};
-        LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_DONE, done, kPathChars);
         wchar_t entry[kDoublePathChars + 64] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s %d.%d (%s-bit), %s", done, kProductName,
                          kVersionMajor, kVersionMinor, kBitnessText, installed);

@@ -21,7 +21,7 @@
 
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "install/run_lock.h"
+#include "common/run_lock.h"
 #include "payload/folder_record.h"
 #include "product/exit_codes.h"
 #include "product/path_limits.h"
@@ -85,7 +85,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // Another uninstaller or a setup finishes first; it may have left
     // nothing to do.
-    InstallRunLock runLock;
+    RunLock runLock(kInstallRunMutexName);
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kUninstallNothingInstalled;

@@ -541,7 +541,7 @@ protected:
 
 TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(0, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ(LongText(70000), ReadBytes(In("sub/payload.txt")));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
@@ -549,10 +549,10 @@ TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
 
 TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip",
+    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip",
                                               (root_.path() + L"missing\\").c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }
@@ -570,7 +570,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     ASSERT_TRUE(CreateDirectoryW(fixed.c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-1.zip", "left by a killed run"));
     RemoveTempCopies(L"glimmorag_x32.zip");
-    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(0, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ((std::map<std::wstring, std::string>{{L"glimmorag_x32.zip\\", "folder"},
                                                    {L"glimmorag_x32-old.zip", foreignState}}),
@@ -581,7 +581,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     HANDLE held = CreateFileW(fixed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     DeleteFileW(In("top.txt").c_str());
-    int result = ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
+    int result = ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
     CloseHandle(held);
     ASSERT_EQ(0, result);
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
@@ -591,7 +591,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
 
 TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {
     TempVariable tmp(tempFolder_ + std::wstring(kTempPathChars, L't'));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }

@@ -1,4 +1,4 @@
-#include "install/settings_utf16.h"
+#include "settings/settings_utf16.h"
 
 #include <stdio.h>
 #include <wchar.h>
