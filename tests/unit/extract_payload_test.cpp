@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "framework/win_app.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/leftovers.h"
@@ -504,9 +503,9 @@ TEST_F(ExtractTest, TempFilePathIsRefusedWhenItDoesNotFit) {
     }
 }
 
-// ExtractPayload reads the archive from the resources of the module that
-// the application object names: here a copy of this test program with the
-// archive added as resource "ZIP" 1974, loaded as data.
+// ExtractPayload reads the archive from the resources of the module it is
+// given: here a copy of this test program with the archive added as
+// resource "ZIP" 1974, loaded as data.
 class ExtractPayloadTest : public ExtractTest {
 protected:
     void SetUp() override {
@@ -523,16 +522,13 @@ protected:
         ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
         module_ = LoadLibraryExW(modulePath_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(nullptr, module_);
-        app_.m_hInstance = module_;
         tempFolder_ = root_.path() + L"temp\\";
         CreateDirectoryW(tempFolder_.c_str(), nullptr);
     }
     void TearDown() override {
-        app_.m_hInstance = nullptr;
         if (module_) FreeLibrary(module_);
     }
 
-    CWinApp app_;
     std::wstring modulePath_;
     std::wstring tempFolder_;
     ZipArchive archive_;
@@ -541,7 +537,7 @@ protected:
 
 TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    ASSERT_EQ(0, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(0, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ(LongText(70000), ReadBytes(In("sub/payload.txt")));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
@@ -549,10 +545,10 @@ TEST_F(ExtractPayloadTest, UnpacksTheResourceAndRemovesTheTemporaryFile) {
 
 TEST_F(ExtractPayloadTest, EveryFailureLeavesNoTemporaryFile) {
     TempVariable tmp(tempFolder_);
-    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip",
+    EXPECT_EQ(kExtractRefused, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip",
                                               (root_.path() + L"missing\\").c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(module_, 1975, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(module_, 1974, L"TXT", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }
@@ -570,7 +566,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     ASSERT_TRUE(CreateDirectoryW(fixed.c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-1.zip", "left by a killed run"));
     RemoveTempCopies(L"glimmorag_x32.zip");
-    ASSERT_EQ(0, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(0, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ((std::map<std::wstring, std::string>{{L"glimmorag_x32.zip\\", "folder"},
                                                    {L"glimmorag_x32-old.zip", foreignState}}),
@@ -581,7 +577,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     HANDLE held = CreateFileW(fixed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     DeleteFileW(In("top.txt").c_str());
-    int result = ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
+    int result = ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0);
     CloseHandle(held);
     ASSERT_EQ(0, result);
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
@@ -591,7 +587,7 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
 
 TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {
     TempVariable tmp(tempFolder_ + std::wstring(kTempPathChars, L't'));
-    EXPECT_EQ(kExtractRefused, ExtractPayload(GetModuleHandleW(nullptr), 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ(kExtractRefused, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_TRUE(IsEmptyFolder(tempFolder_));
     EXPECT_TRUE(IsEmptyFolder(target_));
 }
