@@ -242,7 +242,7 @@ SetupExitCode RunSilentInstall() {
     if (buffers.tooLongOption) {
         // Never a value cut short: the option and why, and nothing done.
         wchar_t reason[kPathChars] = {};
-        LoadResourceString(IDS_OPTION_TOO_LONG, reason, kPathChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_OPTION_TOO_LONG, reason, kPathChars);
         wchar_t entry[kDoublePathChars] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s", buffers.tooLongOption, reason);
         AppendInstallLog(entry);

@@ -159,16 +159,12 @@ void RemoveRegistration(const wchar_t* folder) {
 int RemainingOwnRegistrations(const wchar_t* folder) {
     int remaining = 0;
     RegistryKey classes;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineClassesKey, 0, KEY_READ, classes.receive()) == ERROR_SUCCESS) {
-        wchar_t name[kKeyNameChars];
-        for (DWORD index = 0;; ++index) {
-            DWORD chars = kKeyNameChars;
-            if (RegEnumKeyExW(classes.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
+    OpenRegistryKey(HKEY_LOCAL_MACHINE, kMachineClassesKey, KEY_READ, &classes);
+    if (classes) {
+        wchar_t name[kRegistryKeyNameChars];
+        for (DWORD index = 0; ReadRegistrySubKeyName(classes.get(), index, name, kRegistryKeyNameChars); ++index)
             if ((_wcsicmp(name, kAppClassName) == 0 || IsViewerProgId(name)) && ClassOpensWithOwnViewer(name, folder))
                 ++remaining;
-        }
     }
     if (DefaultNamesOwnFile(HKEY_CLASSES_ROOT, kApplicationsOpenCommandKey, folder)) ++remaining;
     wchar_t command[kPathChars];
