@@ -25,6 +25,10 @@
 #define IDS_TARGET_WINDOWS_FOLDER      26
 // The entry of a successful silent run in a log named with /log=
 #define IDS_INSTALL_DONE               27
+// A target folder that existed before and lets other users change it
+#define IDS_TARGET_OPEN_TO_OTHERS      41
+// Another installation or removal holds the run lock past its wait
+#define IDS_ANOTHER_INSTALLATION       1618
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974
