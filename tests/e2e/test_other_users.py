@@ -1,9 +1,12 @@
 """What another signed-in user of the machine can do to the elevated setup
-before it runs, made real under Wine: take the names the setup used in the
-temporary folder, and choose a target folder that everyone may change. The
-first must not stop the run, the second is named in the log (the folder
-keeps the permissions the user chose)."""
+and uninstaller before they run, made real under Wine: take the names the
+setup used in the temporary folder, choose a target folder that everyone
+may change, plant libraries under system libraries' names in a folder the
+uninstaller runs from. The first must not stop the run, the second is named
+in the log (the folder keeps the permissions the user chose), the third
+finds nothing loaded."""
 import os
+import shutil
 
 import file_state
 import harness
@@ -51,6 +54,27 @@ class OtherUsers(harness.ScenarioTest):
                 self.assertEqual(expected, file_state.log_entries(p))
                 if mode is not None:
                     self.assertEqual(mode, os.stat(p.unix_path(folder)).st_mode & 0o777)
+
+    def test_the_uninstaller_loads_no_library_planted_beside_it(self):
+        # UxTheme.dll: Wine's user32 loads it by name once the program runs,
+        # as Windows loads libraries a program asks for later. Not imm32.dll:
+        # Wine's user32 loads that one before the program's first
+        # instruction (Windows' user32 imports it, a known library).
+        p = self.prefix("planted")
+        folder = "C:\\Gepflanzt"
+        self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder, "/group=1", "/assoc=1"))
+        target = p.unix_path(folder)
+        planted = os.path.join(harness.TEST_BIN, "planted.dll")
+        p.reg_add(r"HKCU\Software\Wine\DllOverrides", "uxtheme", "native,builtin")
+        shutil.copy(planted, os.path.join(target, "UxTheme.dll"))
+        shutil.copy(os.path.join(harness.TEST_BIN, "load_library.exe"), target)
+        self.assertEqual(0, p.wine(folder + "\\load_library.exe", "UxTheme.dll", cwd=target))
+        self.assertTrue(os.path.exists(os.path.join(target, "UxTheme.dll.loaded")), "the plain loader did not load it")
+        os.unlink(os.path.join(target, "UxTheme.dll.loaded"))
+
+        self.assertEqual(0, p.wine(folder + "\\gm_uninstall.exe", "/silent", cwd=target))
+        self.assertFalse(os.path.exists(os.path.join(target, "glimmora32.exe")))
+        self.assertFalse(os.path.exists(os.path.join(target, "UxTheme.dll.loaded")))
 
 
 if __name__ == "__main__":
