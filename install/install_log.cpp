@@ -8,6 +8,8 @@ namespace {
 // The log file named for this process; empty: kInstallLogName in the
 // current directory.
 wchar_t g_logPath[kInstallLogPathChars] = {};
+// The log was named but cannot be used: no entry is written.
+bool g_logDisabled = false;
 
 const char kClosingLine[] = "------------------------------------------------";
 
@@ -32,19 +34,28 @@ void WriteLatin1(FILE* file, const wchar_t* text) {
 }  // namespace
 
 bool SetInstallLogPath(const wchar_t* path) {
-    if (!path || !path[0]) {
-        g_logPath[0] = L'\0';
-        return false;
-    }
+    g_logPath[0] = L'\0';
+    g_logDisabled = false;
+    if (!path || !path[0]) return false;
     wchar_t full[kInstallLogPathChars] = {};
     DWORD length = GetFullPathNameW(path, kInstallLogPathChars, full, nullptr);
-    if (length == 0 || length >= kInstallLogPathChars) return false;
-    return SUCCEEDED(StringCchCopyW(g_logPath, kInstallLogPathChars, full));
+    if (length == 0 || length >= kInstallLogPathChars ||
+        FAILED(StringCchCopyW(g_logPath, kInstallLogPathChars, full))) {
+        DisableInstallLog();
+        return false;
+    }
+    return true;
+}
+
+void DisableInstallLog() {
+    g_logPath[0] = L'\0';
+    g_logDisabled = true;
 }
 
 bool HasInstallLogPath() { return g_logPath[0] != L'\0'; }
 
 void AppendInstallLog(const wchar_t* message) {
+    if (g_logDisabled) return;
     FILE* file = _wfopen(g_logPath[0] ? g_logPath : kInstallLogName, L"ab");
     if (!file) return;
 

@@ -169,6 +169,30 @@ void RemoveRegistration(const wchar_t* folder) {
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
 }
 
+int RemainingOwnRegistrations(const wchar_t* folder) {
+    int remaining = 0;
+    RegistryKey classes;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineClassesKey, 0, KEY_READ, classes.receive()) == ERROR_SUCCESS) {
+        wchar_t name[kKeyNameChars];
+        for (DWORD index = 0;; ++index) {
+            DWORD chars = kKeyNameChars;
+            if (RegEnumKeyExW(classes.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            if ((_wcsicmp(name, kAppClassName) == 0 || IsViewerProgId(name)) && ClassOpensWithOwnViewer(name, folder))
+                ++remaining;
+        }
+    }
+    if (DefaultNamesOwnFile(HKEY_CLASSES_ROOT, kApplicationsOpenCommandKey, folder)) ++remaining;
+    wchar_t command[kPathChars];
+    for (const wchar_t* pattern : {kDirectoryVerbCommandKeyPattern, kDriveVerbCommandKeyPattern})
+        if (SUCCEEDED(StringCchPrintfW(command, kPathChars, pattern, kBrowseVerb)) &&
+            DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, command, folder))
+            ++remaining;
+    if (DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, kAppShellOpenCommandKey, folder)) ++remaining;
+    return remaining;
+}
+
 bool IsOwnUninstallEntry(const wchar_t* folder) {
     wchar_t value[kUninstallPathChars];
     if (ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallStringValue, value, kUninstallPathChars))

@@ -14,11 +14,13 @@
 // Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds
 // nothing of an installation (no installed file, no leftover of a setup
 // run, no folder record, no uninstall entry of this folder); 3 files in use
-// remain: the uninstall entry and the uninstaller stay, run it again.
+// remain, or a registration that leads into the folder could not be removed:
+// the uninstall entry and the uninstaller stay, run it again.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/canonical_path.h"
 #include "common/file_io.h"
 #include "common/path_text.h"
 #include "common/system_library.h"
@@ -64,9 +66,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     HardenDllSearchPath();
     const bool silent = wcsstr(GetCommandLineW(), L"/silent") != nullptr;
 
-    wchar_t exePath[kUninstallPathChars] = {};
-    DWORD len = GetModuleFileNameW(nullptr, exePath, kUninstallPathChars);
+    // The uninstaller's own path in its canonical form, however it was
+    // started ("\\?\C:\...", a short name): every comparison with what the
+    // setup stored uses canonical forms on both sides.
+    wchar_t startedAs[kUninstallPathChars] = {};
+    DWORD len = GetModuleFileNameW(nullptr, startedAs, kUninstallPathChars);
     if (len == 0 || len >= kUninstallPathChars) return kUninstallNothingInstalled;
+    wchar_t exePath[kUninstallPathChars] = {};
+    if (!CanonicalPath(startedAs, exePath, kUninstallPathChars)) return kUninstallNothingInstalled;
     wchar_t folder[kUninstallPathChars] = {};
     ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
     wchar_t recordPath[kUninstallPathChars];
@@ -102,6 +109,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     RemoveRegistration(folder);
     if (deleteSettings) RemoveSettingsFiles(folder, record);
     int left = RemoveInstalledFiles(folder, exePath, record);
+    // A registration that still leads into this folder keeps the entry, so
+    // that the next run can finish it.
+    left += RemainingOwnRegistrations(folder);
 
     // Only a complete removal ends with the entry, the uninstaller itself
     // and the record; otherwise all three stay for the next run. The record

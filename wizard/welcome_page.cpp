@@ -90,7 +90,8 @@ BOOL BrowseForFolder(HWND owner, wchar_t* path) {
 }  // namespace
 
 int IsAcceptedTargetFolder(const wchar_t* folder) {
-    bool driveAbsolute = folder[0] != L'\0' && folder[1] == L':' && folder[2] == L'\\';
+    // "X:\..." or "X:/...": the same folder, once resolved.
+    bool driveAbsolute = folder[0] != L'\0' && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/');
     wchar_t resolved[kPathChars] = {};
     return driveAbsolute && ResolveTargetFolder(folder, resolved, kPathChars) ? 1 : 0;
 }
