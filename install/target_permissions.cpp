@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "common/path_text.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 
 namespace {
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
