@@ -9,6 +9,8 @@ public:
     // One log entry, "message: folder"; for error 7 (the files could not be
     // installed) "folder: message". The message keeps its line breaks.
     void ReportError(int messageId, const wchar_t* folder) override;
+    // One log entry, "folder: message".
+    void ReportWarning(int messageId, const wchar_t* folder) override;
     // One log entry: string 5, ": ", the folder, and the reason on a line
     // of its own.
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override;

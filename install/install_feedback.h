@@ -18,6 +18,9 @@ public:
     // An error that stops the run: the string id of its message (5, 11 or
     // 7) and the folder it concerns, as the run holds it at that moment.
     virtual void ReportError(int messageId, const wchar_t* folder) = 0;
+    // Something the caller should know that does not stop the run: the
+    // string id of its message and the folder it concerns.
+    virtual void ReportWarning(int messageId, const wchar_t* folder) = 0;
     // A target folder that takes no installation: the folder that the
     // refusal concerns (as typed, or resolved) and the string id of the
     // reason. The run then stops with error 5.

@@ -6,17 +6,21 @@
 
 #include "common/file_io.h"
 #include "common/folder_creation.h"
+#include "common/folder_security.h"
 #include "common/path_text.h"
+#include "common/run_lock.h"
+#include "framework/win_app.h"
 #include "install/component_version.h"
-#include "install/interrupted_run.h"
-#include "install/run_lock.h"
-#include "install/settings_file.h"
-#include "install/settings_utf16.h"
 #include "install/target_folder.h"
+#include "install/target_permissions.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
+#include "payload/leftovers.h"
+#include "product/product.h"
 #include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "settings/settings_utf16.h"
 #include "shell/shell_integration.h"
 
 namespace {
@@ -91,16 +95,25 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
 
     // Another setup's run finishes first; the caller may give up waiting.
     FeedbackWait wait(feedback);
-    InstallRunLock runLock(&wait);
+    RunLock runLock(kInstallRunMutexName, &wait);
     if (runLock.gaveUp()) return kRunGivenUp;
     feedback->ReportProgress(InstallStep::kTargetFolder, 0, 0);
 
     // 2. The target folder, created level by level; its text is normalised
     //    already and stays as it is. The levels made here go again when the
     //    run fails.
+    //    Levels made here get the installation's protected permissions; a
+    //    folder that existed keeps its own, and the caller is told when they
+    //    let others change what the run puts there.
     size_t existingPrefix = ExistingFolderPrefix(workFolder);
-    if (!EnsureFolder(workFolder, kWorkFolderChars))
+    FolderSecurity protectedLevels;
+    SECURITY_ATTRIBUTES* newLevels = nullptr;
+    if (NewLevelsNeedProtection(workFolder, existingPrefix) && protectedLevels.BuildProtected())
+        newLevels = protectedLevels.attributes();
+    if (!EnsureFolder(workFolder, kWorkFolderChars, newLevels))
         return fail(kSetupCannotCreateTarget, workFolder);
+    if (existingPrefix >= wcslen(workFolder) && OthersMayWrite(workFolder))
+        feedback->ReportWarning(IDS_TARGET_OPEN_TO_OTHERS, workFolder);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
@@ -126,8 +139,8 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
     if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
     FeedbackProgress progress(feedback);
-    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made, &progress) !=
-        ExtractResult::kDone) {
+    if (ExtractPayload(AfxGetResourceHandle(), IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder,
+                       keepIconsPlugin, &made, &progress) != ExtractResult::kDone) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
         return fail(kSetupInstallFailed, workFolder);

@@ -11,7 +11,6 @@
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "framework/win_app.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/folder_record.h"
 #include "payload/member_files.h"
@@ -255,10 +254,9 @@ ExtractResult ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* 
     return result;
 }
 
-ExtractResult ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
-                             const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made,
-                             ExtractProgress* progress) {
-    HMODULE module = AfxGetResourceHandle();
+ExtractResult ExtractPayload(HMODULE module, WORD resourceId, const wchar_t* resourceType,
+                             const wchar_t* tempFileName, const wchar_t* targetFolder, int keepIconsPlugin,
+                             const FolderRecord* made, ExtractProgress* progress) {
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), resourceType);
     if (!found) return ExtractResult::kRefused;
     HGLOBAL loaded = LoadResource(module, found);

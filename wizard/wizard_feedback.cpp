@@ -4,6 +4,7 @@
 #include <strsafe.h>
 
 #include "common/load_string.h"
+#include "framework/win_app.h"
 #include "res/resource_ids.h"
 #include "wizard/wiz_property_sheet.h"
 
@@ -14,8 +15,8 @@ constexpr size_t kMessageChars = 1024;
 void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
     wchar_t message[kMessageChars] = {};
     wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
-    LoadResourceString(reasonId, reason, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), reasonId, reason, kMessageChars);
     StringCchPrintfW(text, textChars, L"%s\n\n%s", message, reason);
 }
 
@@ -29,7 +30,7 @@ int WizardFeedback::Show(const wchar_t* text, unsigned int type) {
 
 void WizardFeedback::ReportError(int messageId, const wchar_t* folder) {
     wchar_t message[kMessageChars] = {};
-    LoadResourceString(messageId, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), messageId, message, kMessageChars);
     Show(message, MB_ICONERROR);
 }
 
@@ -41,7 +42,7 @@ void WizardFeedback::ReportRefusedFolder(const wchar_t* folder, int reasonId) {
 
 bool WizardFeedback::ConfirmAssociations() {
     wchar_t question[kMessageChars] = {};
-    LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_ASSOC_QUESTION, question, kMessageChars);
     // Escape or a closed box (IDCANCEL on some systems) is no yes.
     return Show(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

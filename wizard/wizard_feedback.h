@@ -18,6 +18,8 @@ public:
 
     // The message of the error, MB_ICONERROR; the folder is not shown.
     void ReportError(int messageId, const wchar_t* folder) override;
+    // The wizard shows none: only the silent road's log names such a folder.
+    void ReportWarning(int, const wchar_t*) override {}
     // String 5, an empty line and the reason, MB_ICONERROR.
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override;
     // String 9, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 (No the default).

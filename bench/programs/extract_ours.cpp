@@ -14,7 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!ReadBenchArguments(target, MAX_PATH, result, MAX_PATH)) return 2;
     CreateFolderPath(target);
     PhaseTimer timer;
-    ExtractResult status = ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", target, 0);
+    ExtractResult status =
+        ExtractPayload(GetModuleHandleW(nullptr), IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", target, 0);
     timer.Report(result[0] ? result : nullptr, static_cast<int>(status));
     return status == ExtractResult::kDone ? 0 : 1;
 }

@@ -12,8 +12,9 @@
 
 #include "common/path_text.h"
 #include "install/run_install.h"
-#include "install/run_lock.h"
+#include "common/run_lock.h"
 #include "payload_module.h"
+#include "product/product.h"
 #include "registry_sandbox.h"
 #include "res/resource_ids.h"
 #include "shell/format_table.h"
@@ -26,6 +27,9 @@ class RecordingFeedback : public InstallFeedback {
 public:
     void ReportError(int messageId, const wchar_t* folder) override {
         events.push_back(L"error " + std::to_wstring(messageId) + L" " + folder);
+    }
+    void ReportWarning(int messageId, const wchar_t* folder) override {
+        events.push_back(L"warning " + std::to_wstring(messageId) + L" " + folder);
     }
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override {
         events.push_back(L"refused " + std::to_wstring(reasonId) + L" " + folder);
@@ -180,7 +184,7 @@ struct OtherRun {
 
 DWORD WINAPI HoldRunLock(void* parameter) {
     auto* other = static_cast<OtherRun*>(parameter);
-    InstallRunLock lock;
+    RunLock lock(kInstallRunMutexName);
     SetEvent(other->holding);
     WaitForSingleObject(other->finish, INFINITE);
     return 0;

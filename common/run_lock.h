@@ -1,12 +1,9 @@
-// One installation run at a time on the machine: the runs of two setups
-// would share the temporary file's name and the target folder.
+// One run at a time on the machine, across processes: a named mutex that
+// each run holds while it works.
 #pragma once
 #include <windows.h>
 
-// The named mutex that every installation run holds.
-constexpr const wchar_t kInstallRunMutexName[] = L"Global\\Glimmora32.SetupInstallRun";
-
-// What the waiting thread decides while another setup's run holds the lock.
+// What the waiting thread decides while another run holds the lock.
 class RunLockWait {
 public:
     // Called after the messages that arrived for the thread have been
@@ -17,17 +14,17 @@ protected:
     ~RunLockWait() = default;
 };
 
-// Holds kInstallRunMutexName while it lives. Waits until no other setup's
+// Holds the named mutex mutexName while it lives. Waits until no other
 // run holds it (a run that ended without releasing it, killed, counts as
 // finished), while the waiting thread's windows stay painted; with wait,
 // until wait gives up (the lock is then not held, and gaveUp() says so).
 // When the mutex cannot be made at all, the run goes ahead without it.
-class InstallRunLock {
+class RunLock {
 public:
-    explicit InstallRunLock(RunLockWait* wait = nullptr);
-    ~InstallRunLock();
-    InstallRunLock(const InstallRunLock&) = delete;
-    InstallRunLock& operator=(const InstallRunLock&) = delete;
+    explicit RunLock(const wchar_t* mutexName, RunLockWait* wait = nullptr);
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
 
     bool held() const { return m_held; }
     bool gaveUp() const { return m_gaveUp; }
