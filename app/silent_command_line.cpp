@@ -8,6 +8,7 @@
 
 #include "common/load_string.h"
 #include "common/path_text.h"
+#include "framework/win_app.h"
 #include "install/install_log.h"
 #include "install/install_request.h"
 #include "install/run_install.h"
@@ -241,7 +242,7 @@ SetupExitCode RunSilentInstall() {
     if (buffers.tooLongOption) {
         // Never a value cut short: the option and why, and nothing done.
         wchar_t reason[kPathChars] = {};
-        LoadResourceString(IDS_OPTION_TOO_LONG, reason, kPathChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_OPTION_TOO_LONG, reason, kPathChars);
         wchar_t entry[kDoublePathChars] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s", buffers.tooLongOption, reason);
         AppendInstallLog(entry);
@@ -256,7 +257,7 @@ SetupExitCode RunSilentInstall() {
     if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
         // A log named on the command line also says what was installed where.
         wchar_t done[kPathChars] = {};
-        LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_DONE, done, kPathChars);
         wchar_t entry[kDoublePathChars + 64] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s %d.%d (%s-bit), %s", done, kProductName,
                          kVersionMajor, kVersionMinor, kBitnessText, installed);

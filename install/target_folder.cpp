@@ -7,7 +7,7 @@
 
 #include "common/canonical_path.h"
 #include "common/path_text.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "product/path_limits.h"
 #include "product/product.h"
 #include "product/registry_names.h"

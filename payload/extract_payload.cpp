@@ -11,7 +11,6 @@
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "framework/win_app.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/folder_record.h"
 #include "payload/member_files.h"
@@ -256,9 +255,8 @@ int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFold
     return result;
 }
 
-int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
+int ExtractPayload(HMODULE module, WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
                    const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made) {
-    HMODULE module = AfxGetResourceHandle();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), resourceType);
     if (!found) return kExtractRefused;
     HGLOBAL loaded = LoadResource(module, found);

@@ -23,7 +23,8 @@
 #include "common/canonical_path.h"
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "install/run_lock.h"
+#include "common/run_lock.h"
+#include "common/system_library.h"
 #include "payload/folder_record.h"
 #include "product/exit_codes.h"
 #include "product/path_limits.h"
@@ -60,6 +61,9 @@ void Tell(UINT icon, const wchar_t* pattern, const wchar_t* folder) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // It runs elevated from the installation folder: libraries loaded from
+    // here on come from the system directory only.
+    HardenDllSearchPath();
     const bool silent = wcsstr(GetCommandLineW(), L"/silent") != nullptr;
 
     // The uninstaller's own path in its canonical form, however it was
@@ -92,7 +96,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // Another uninstaller or a setup finishes first; it may have left
     // nothing to do.
-    InstallRunLock runLock;
+    RunLock runLock(kInstallRunMutexName);
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kUninstallNothingInstalled;

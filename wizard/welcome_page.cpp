@@ -60,7 +60,7 @@ int CALLBACK BrowseInitCallback(HWND window, UINT message, LPARAM lParam, LPARAM
 // the choice is not a file-system folder.
 BOOL BrowseForFolder(HWND owner, wchar_t* path) {
     wchar_t title[kBrowseTitleChars] = {};
-    LoadResourceString(IDS_TARGET_FOLDER_COLON, title, kBrowseTitleChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_FOLDER_COLON, title, kBrowseTitleChars);
     wchar_t displayName[kPathChars] = {};
     BROWSEINFOW info = {};
     info.hwndOwner = owner;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "install/settings_utf16.h"
 #include "product/product.h"
+#include "settings/settings_utf16.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "install/settings_utf16.h"
+#include "settings/settings_utf16.h"
 
 #include <stdio.h>
 #include <wchar.h>
@@ -8,7 +8,7 @@
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "install/settings_copy.h"
+#include "settings/settings_copy.h"
 #include "product/product.h"
 
 namespace {
