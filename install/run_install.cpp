@@ -20,6 +20,7 @@
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "product/product.h"
+#include "product/run_lock_wait.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/settings_utf16.h"
@@ -88,8 +89,9 @@ void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, i
 }
 
 int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* installedFolder) {
-    // Another setup's run finishes first.
-    RunLock runLock(kInstallRunMutexName);
+    // Another setup's run finishes first; one that does not within the
+    // wait makes this run give up before it has made anything.
+    RunLock runLock(kInstallRunLockName, InstallRunLockWaitMs());
     SetupExitCode unused = kSetupInstalled;
     SetupExitCode& reported = exitCode ? *exitCode : unused;
     reported = kSetupInstalled;
@@ -99,6 +101,8 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
         reported = code;
         return 0;
     };
+    if (runLock.timedOut())
+        return fail(kSetupAnotherInstallation, request->TargetFolder ? request->TargetFolder : L"", false);
 
     // 1. An empty target folder is refused. The folder is resolved once, here,
     //    before anything changes the current directory, to the absolute folder
