@@ -359,6 +359,10 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.assertTrue(harness.wait_for_file(browser_log), "the browser did not start")
         with open(browser_log, encoding="utf-8") as f:
             self.assertIn('"%s"' % FAQ_URL, f.read())
+        # Started by the desktop shell's process, with its rights, not by
+        # the setup with an administrator's.
+        self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "parent_process.exe"), "glimmora32.exe"))
+        self.assertEqual("explorer.exe", p.last_output().lower())
         p.wine("taskkill", "/im", "glimmora32.exe")
 
     def test_the_finish_page_starts_the_viewer_from_the_folder_that_was_installed(self):
