@@ -18,6 +18,7 @@
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "product/product.h"
+#include "product/run_lock_wait.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/settings_utf16.h"
@@ -72,7 +73,6 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
         reported = code;
         return kRunStopped;
     };
-
     // 1. An empty target folder is refused. The folder is resolved once, here,
     //    before anything changes the current directory, to the absolute folder
     //    that files, settings, links and registry entries all use; one that
@@ -93,10 +93,13 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     if (!resolvable) return fail(kSetupInvalidTarget, resolved[0] ? resolved : workFolder);
     StringCchCopyW(workFolder, kWorkFolderChars, resolved);
 
-    // Another setup's run finishes first; the caller may give up waiting.
+    // Another setup's run finishes first; the caller may give up waiting,
+    // and a run that does not finish within the wait makes this one give
+    // up before it has made anything.
     FeedbackWait wait(feedback);
-    RunLock runLock(kInstallRunMutexName, &wait);
+    RunLock runLock(kInstallRunLockName, InstallRunLockWaitMs(), &wait);
     if (runLock.gaveUp()) return kRunGivenUp;
+    if (runLock.timedOut()) return fail(kSetupAnotherInstallation, workFolder);
     feedback->ReportProgress(InstallStep::kTargetFolder, 0, 0);
 
     // 2. The target folder, created level by level; its text is normalised

@@ -13,11 +13,16 @@ enum SetupExitCode : int {
     kSetupInstallFailed = 7,
     kSetupViewerRunning = 10,
     kSetupCannotCreateTarget = 11,
+    // Another setup or uninstaller held the run lock for the whole wait
+    // (product/run_lock_wait.h); nothing was made. The code that deployment
+    // tools know as "another installation is in progress" and retry on.
+    kSetupAnotherInstallation = 1618,
 };
 static_assert(kSetupInvalidTarget == IDS_INVALID_TARGET, "code 5 is reported with string 5");
 static_assert(kSetupInstallFailed == IDS_INSTALL_FAILED, "code 7 is reported with string 7");
 static_assert(kSetupViewerRunning == IDS_VIEWER_RUNNING, "code 10 is reported with string 10");
 static_assert(kSetupCannotCreateTarget == IDS_CANNOT_CREATE_TARGET, "code 11 is reported with string 11");
+static_assert(kSetupAnotherInstallation == IDS_ANOTHER_INSTALLATION, "code 1618 is reported with string 1618");
 
 // The message that a setup run reports for its error code.
 constexpr int SetupErrorMessageId(SetupExitCode code) { return static_cast<int>(code); }
@@ -31,4 +36,7 @@ enum UninstallExitCode : int {
     // Files in use remain; the uninstall entry and the uninstaller stay for
     // the next run.
     kUninstallFilesInUse = 3,
+    // Another uninstaller or a setup held the run lock for the whole wait;
+    // nothing was removed.
+    kUninstallAnotherRun = 1618,
 };

@@ -38,12 +38,14 @@ SWITCHES = {
 # The errors of a silent run by their string ids, and the package manager's
 # closest response: a folder it cannot take, files it could not put in
 # place (most often one in use), the viewer running (try again once it is
-# closed), a folder it cannot create (rights or policies).
+# closed), a folder it cannot create (rights or policies), another setup or
+# the uninstaller running for the whole wait (try again later).
 RETURN_RESPONSES = [
     ("kSetupInvalidTarget", "invalidParameter"),
     ("kSetupInstallFailed", "fileInUse"),
     ("kSetupViewerRunning", "packageInUse"),
     ("kSetupCannotCreateTarget", "blockedByPolicy"),
+    ("kSetupAnotherInstallation", "installInProgress"),
 ]
 # Where a first installation goes: the 32-bit program-files folder.
 DEFAULT_LOCATIONS = {"x86": "%ProgramFiles(x86)%\\Glimmora", "x64": "%ProgramFiles%\\Glimmora"}

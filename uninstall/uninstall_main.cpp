@@ -9,13 +9,16 @@
 // only when every installed file is gone: a run that meets a file in use
 // stops short of it, and running the uninstaller again finishes the
 // removal, also after a run that was ended in the middle. One removal (or
-// installation) runs at a time; a second one waits for it.
+// installation) runs at a time; a second one waits for it, two minutes at
+// most.
 //
 // Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds
 // nothing of an installation (no installed file, no leftover of a setup
 // run, no folder record, no uninstall entry of this folder); 3 files in use
 // remain, or a registration that leads into the folder could not be removed:
-// the uninstall entry and the uninstaller stay, run it again.
+// the uninstall entry and the uninstaller stay, run it again; 1618 another
+// uninstaller or a setup kept running for the whole wait (two minutes):
+// nothing was removed, run it again later.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
@@ -29,6 +32,7 @@
 #include "product/exit_codes.h"
 #include "product/path_limits.h"
 #include "product/product.h"
+#include "product/run_lock_wait.h"
 #include "uninstall/remove_files.h"
 #include "uninstall/remove_leftovers.h"
 #include "uninstall/remove_registration.h"
@@ -43,6 +47,9 @@ constexpr const wchar_t kSettingsQuestion[] =
     L"Sollen auch Ihre Glimmora-Einstellungen (glimmora32.ini) gelöscht werden?";
 constexpr const wchar_t kNotFound[] =
     L"Glimmora wurde in diesem Verzeichnis nicht gefunden:\n\n%s\n\nDie Deinstallation wird abgebrochen.";
+constexpr const wchar_t kAnotherRun[] =
+    L"Eine andere Installation wird gerade ausgeführt. Bitte warten Sie, bis sie beendet ist, und starten "
+    L"Sie die Deinstallation dann noch einmal.\n\n%s";
 constexpr const wchar_t kDone[] = L"Glimmora wurde erfolgreich von Ihrem Computer entfernt.";
 constexpr const wchar_t kDoneWithLeftovers[] =
     L"Glimmora wurde nicht vollständig entfernt.\n\nEinige Dateien in %s werden noch verwendet und "
@@ -95,8 +102,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     const bool deleteSettings = !silent && Ask(kSettingsQuestion) == IDYES;
 
     // Another uninstaller or a setup finishes first; it may have left
-    // nothing to do.
-    RunLock runLock(kInstallRunMutexName);
+    // nothing to do. One that does not within the wait makes this run give
+    // up with nothing removed.
+    RunLock runLock(kInstallRunLockName, InstallRunLockWaitMs());
+    if (runLock.timedOut()) {
+        if (!silent) Tell(MB_ICONWARNING, kAnotherRun, folder);
+        return kUninstallAnotherRun;
+    }
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kUninstallNothingInstalled;

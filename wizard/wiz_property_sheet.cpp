@@ -11,6 +11,7 @@
 #include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
+#include "wizard/desktop_shell_launch.h"
 #include "wizard/dpi_scale.h"
 #include "wizard/wiz_property_page.h"
 #include "wizard/wizard_pages.h"
@@ -167,7 +168,9 @@ void CWizPropertySheet::RunFinishActions() {
     CPropertyPage* finish = GetPage(kFinishPosition);
     if (!finish || !finish->m_hWnd) return;
 
-    if (finish->IsDlgButtonChecked(IDC_SHOW_FAQ))
+    // Both start as the signed-in user through the desktop shell where the
+    // system offers that, not with the setup's administrator rights.
+    if (finish->IsDlgButtonChecked(IDC_SHOW_FAQ) && !OpenThroughDesktopShell(kFaqUrl, nullptr, SW_SHOW))
         ShellExecuteW(GetDesktopWindow(), L"open", kFaqUrl, nullptr, L"", SW_SHOW);
 
     // The viewer lies in the folder that the run resolved and installed
@@ -176,7 +179,8 @@ void CWizPropertySheet::RunFinishActions() {
         wchar_t viewer[kPathChars] = {};
         // A folder too long for the viewer's path starts nothing.
         if (BuildViewerPath(m_installedFolder, viewer, kPathChars)) {
-            ShellExecuteW(GetActiveWindow(), L"open", viewer, L"", nullptr, SW_SHOW);
+            if (!OpenThroughDesktopShell(viewer, m_installedFolder, SW_SHOW))
+                ShellExecuteW(GetActiveWindow(), L"open", viewer, L"", nullptr, SW_SHOW);
             Sleep(kViewerStartPauseMs);
             ActivateViewerWindow();
         }

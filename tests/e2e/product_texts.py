@@ -115,7 +115,8 @@ UNINSTALL_QUESTION_START = "Glimmora wirklich deinstallieren?"
 # --- what the setup opens and holds ----------------------------------------
 EULA_URL = "https://www.glimmora.example/eula/"
 FAQ_URL = "https://www.glimmora.example/faq/"
-# The mutex an installing run holds.
+# The mutex an installing run holds where the system has no private
+# namespaces (Windows XP, and Wine).
 RUN_MUTEX = "Global\\Glimmora32.SetupInstallRun"
 
 

@@ -1,13 +1,19 @@
 """Setups started together: one installation run at a time, so that each
 one completes; a run waits for the one that holds the run mutex, also when
-that one is killed; the archive's temporary copy finds another name when
-its own is taken."""
+that one is killed, but not for ever: a setup or uninstaller that finds the
+lock held for its whole wait gives up with 1618, nothing made or removed;
+the archive's temporary copy finds another name when its own is taken."""
 import os
+import re
 import time
 
 import file_state
 import harness
-from product_texts import RUN_MUTEX
+from product_texts import ANOTHER_INSTALLATION, RUN_MUTEX, log_bytes
+
+LAUNCHER = os.path.join(harness.TEST_BIN, "run_command_line.exe")
+# The wait, shortened for the test (the programs wait two minutes).
+SHORT_WAIT_MS = "3000"
 
 
 class ConcurrentSetups(harness.ScenarioTest):
@@ -44,6 +50,44 @@ class ConcurrentSetups(harness.ScenarioTest):
             holder.wait()
         self.assertEqual(0, setup.wait(timeout=120))
         self.assert_complete(p, "C:\\Wartend")
+
+    def run_line(self, p, line):
+        """Runs a command line through the launcher, which prints the whole
+        exit code (Wine hands on only its low byte); returns that code."""
+        path = os.path.join(p.root, "line-%d.txt" % len(os.listdir(p.root)))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(line)
+        p.wine(LAUNCHER, harness.windows_path_of(path), harness.windows_path_of(p.start_folder()))
+        found = re.search(r"exit code (\d+)", p.last_output())
+        self.assertIsNotNone(found, p.last_output())
+        return int(found.group(1))
+
+    def test_a_run_gives_up_when_another_holds_the_lock_for_the_whole_wait(self):
+        p = self.prefix("lock-held")
+        setup = harness.windows_path_of(harness.SETUP)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Installiert"))
+        installed = file_state.snapshot(p.unix_path("C:\\Installiert"))
+        ready = os.path.join(p.root, "held")
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_run_lock.exe"), harness.windows_path_of(ready))
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertTrue(harness.wait_for_file(ready), "the lock could not be held")
+        p.env["GLIMMORA_RUN_LOCK_WAIT_MS"] = SHORT_WAIT_MS
+        with self.subTest("the setup"):
+            self.assertEqual(1618, self.run_line(p, '"%s" /silent /folder=C:\\Wartend' % setup))
+            self.assertFalse(os.path.exists(p.unix_path("C:\\Wartend")))
+            self.assertEqual([], file_state.temp_copies(p))
+            self.assertEqual([log_bytes(ANOTHER_INSTALLATION) + b": C:\\Wartend"], file_state.log_entries(p))
+        with self.subTest("the uninstaller"):
+            uninstaller = "C:\\Installiert\\gm_uninstall.exe"
+            self.assertEqual(1618, self.run_line(p, '"%s" /silent' % uninstaller))
+            self.assertEqual(installed, file_state.snapshot(p.unix_path("C:\\Installiert")))
+            self.assertEqual(1, len(file_state.registered(p)))
+        holder.kill()
+        holder.wait()
+        with self.subTest("once the other run has ended"):
+            self.assertEqual(0, self.run_line(p, '"%s" /silent' % uninstaller))
+            self.assertEqual({}, file_state.registered(p))
 
     def test_the_temporary_name_in_the_way(self):
         p = self.prefix("temp-name")

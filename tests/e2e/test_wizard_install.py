@@ -333,12 +333,11 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.finish(w, *FINISH_ACTIONS)
 
     def hold_run_lock(self, p):
-        """Another setup's run, holding the run mutex until it is killed."""
+        """Another setup's run, holding the run lock until it is killed."""
         ready = os.path.join(p.root, "held")
-        holder = p.start(os.path.join(harness.TEST_BIN, "hold_mutex.exe"), RUN_MUTEX,
-                         harness.windows_path_of(ready))
+        holder = p.start(os.path.join(harness.TEST_BIN, "hold_run_lock.exe"), harness.windows_path_of(ready))
         self.addCleanup(holder.kill)
-        self.assertTrue(harness.wait_for_file(ready), "the mutex could not be held")
+        self.assertTrue(harness.wait_for_file(ready), "the run lock could not be held")
         return holder
 
     def press_next_elsewhere(self, p):
@@ -447,6 +446,10 @@ class WizardInstall(WizardRuns, harness.ScenarioTest):
         self.assertTrue(harness.wait_for_file(browser_log), "the browser did not start")
         with open(browser_log, encoding="utf-8") as f:
             self.assertIn('"%s"' % FAQ_URL, f.read())
+        # Started by the desktop shell's process, with its rights, not by
+        # the setup with an administrator's.
+        self.assertEqual(0, p.wine(os.path.join(harness.TEST_BIN, "parent_process.exe"), "glimmora32.exe"))
+        self.assertEqual("explorer.exe", p.last_output().lower())
         p.wine("taskkill", "/im", "glimmora32.exe")
 
     def test_the_finish_page_starts_the_viewer_from_the_folder_that_was_installed(self):

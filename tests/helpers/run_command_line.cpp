@@ -1,12 +1,14 @@
 // Starts a program the way a deployment tool does: the command line read
 // from a file (UTF-8) and given to CreateProcessW unchanged, so that quotes
 // and blanks arrive exactly as written; optionally in a given current
-// directory. Waits for the program and ends with its exit code.
+// directory. Waits for the program and ends with its exit code, which it
+// also prints, whole, as "exit code N" (Wine hands on only its low byte).
 //
 //   run_command_line LINE_FILE [CURRENT_DIRECTORY]
 //
 // Codes of its own: 250 bad arguments, 251 the file cannot be read, 252 the
 // program cannot be started.
+#include <stdio.h>
 #include <windows.h>
 
 #include <string>
@@ -33,6 +35,8 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
+    printf("exit code %lu\n", static_cast<unsigned long>(code));
+    fflush(stdout);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return (int)code;

@@ -184,7 +184,7 @@ struct OtherRun {
 
 DWORD WINAPI HoldRunLock(void* parameter) {
     auto* other = static_cast<OtherRun*>(parameter);
-    RunLock lock(kInstallRunMutexName);
+    RunLock lock(kInstallRunLockName, 60000);
     SetEvent(other->holding);
     WaitForSingleObject(other->finish, INFINITE);
     return 0;
