@@ -15,10 +15,12 @@
 #include "install/settings_file.h"
 #include "install/settings_utf16.h"
 #include "install/target_folder.h"
+#include "install/target_links.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
 #include "res/resource_ids.h"
+#include "shell/app_registration.h"
 #include "shell/shell_integration.h"
 
 namespace {
@@ -65,6 +67,21 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
     else
         StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", message, folder);
     AppendInstallLog(line);
+}
+
+void ReportLinkInTarget(const InstallRequest* request, const wchar_t* folder, const wchar_t* link) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(IDS_INSTALL_FAILED, message, kMessageChars);
+    LoadResourceString(IDS_TARGET_HOLDS_LINK, reason, kMessageChars);
+    wchar_t text[2 * kMessageChars + 2 * kWorkFolderChars] = {};
+    if (!request->Silent) {
+        StringCchPrintfW(text, ARRAYSIZE(text), L"%s\n\n%s\n%s", message, reason, link);
+        MessageBoxW(GetActiveWindow(), text, request->Caption, MB_ICONERROR);
+        return;
+    }
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s: %s\n%s %s", folder, message, reason, link);
+    AppendInstallLog(text);
 }
 
 void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars) {
@@ -122,6 +139,15 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     if (!EnsureFolder(workFolder, kWorkFolderChars))
         return fail(kSetupCannotCreateTarget, workFolder, false);
 
+    // Nothing below an existing target is changed through a link: a run
+    //    that finds one stops before it changes anything.
+    wchar_t link[kWorkFolderChars] = {};
+    if (FindLinkInTarget(workFolder, link, kWorkFolderChars)) {
+        ReportLinkInTarget(request, workFolder, link);
+        reported = kSetupInstallFailed;
+        return 0;
+    }
+
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
     StringCchPrintfW(pluginsFolder, kPathChars, L"%sPlugins", workFolder);
@@ -153,8 +179,8 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     // 6. The viewer's settings: redirection, language, toolbar skin. A
     //    settings folder that this run makes goes on record too.
     wchar_t settingsFolder[kPathChars] = {};
-    bool settingsFolderExisted = !RedirectedSettingsFolder(request->IniFolder, settingsFolder) ||
-                                 IsExistingFolder(settingsFolder);
+    bool redirected = RedirectedSettingsFolder(request->IniFolder, settingsFolder);
+    bool settingsFolderExisted = !redirected || IsExistingFolder(settingsFolder);
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
     if (!settingsFolderExisted && IsExistingFolder(settingsFolder)) RecordSettingsFolder(workFolder, settingsFolder);
@@ -177,6 +203,7 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     RunShellIntegration(confirmed, request->Associate, workFolder, request->StartMenuGroup,
                         request->DesktopShortcut, request->ThumbnailsShortcut, request->AllUsers,
                         request->Associations, request->AssocAllUsers);
+    RegisterSettingsFolder(redirected ? settingsFolder : nullptr);
 
     // 9. The settings file in its UTF-16 form; the result is not used.
     ConvertSettingsFileToUnicode(settingsIni);

@@ -27,3 +27,8 @@ void FormatRefusalMessage(int reasonId, wchar_t* text, size_t textChars);
 // message box with string 5 and the reason; on the silent road one log
 // entry, string 5, ": ", the folder, and the reason on a line of its own.
 void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, int reasonId);
+
+// Reports error 7 for a link found below the target folder: string 7 and
+// string IDS_TARGET_HOLDS_LINK with the link's path, in a message box, or
+// silently as one entry of the install log.
+void ReportLinkInTarget(const InstallRequest* request, const wchar_t* folder, const wchar_t* link);

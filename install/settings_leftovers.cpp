@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/path_text.h"
 #include "install/settings_file.h"
+#include "payload/contained_folder.h"
 #include "product/product.h"
 
 namespace {
@@ -17,7 +18,9 @@ bool RemoveTempFileIn(const wchar_t* folder) {
     wchar_t path[kLongPathChars];
     if (FAILED(StringCchPrintfW(path, kLongPathChars, L"%s%s", folder, kSettingsTempFileName))) return false;
     if (!IsExistingFile(path)) return false;
-    DeleteFileW(path);
+    // The folder may be one that users can change: a link of that name
+    // stays, and so does what it leads to.
+    ContainedFolder(folder).Delete(path);
     return true;
 }
 }  // namespace

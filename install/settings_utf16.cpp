@@ -9,6 +9,7 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
+#include "payload/contained_folder.h"
 #include "product/product.h"
 
 namespace {
@@ -28,7 +29,9 @@ bool WriteUnits(FILE* out, const wchar_t* units, size_t count, ULONGLONG* bytes)
 
 bool WriteSettingsInUtf16(FILE* source, const wchar_t* target, int* pieces, bool* created) {
     *pieces = 0;
-    ScopedFile out(_wfopen(target, L"wb"));
+    // Never written through a link of its name (the settings folder may
+    // be one that users can change).
+    ScopedFile out(WritingStreamOf(CreateFreshFile(target, GENERIC_WRITE, 0)));
     if (created) *created = out.get() != nullptr;
     if (!out.get()) return false;
 

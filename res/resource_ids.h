@@ -25,6 +25,9 @@
 #define IDS_TARGET_WINDOWS_FOLDER      26
 // The entry of a successful silent run in a log named with /log=
 #define IDS_INSTALL_DONE               27
+// Why a run stopped with error 7 before it changed anything: a link below
+// the target folder (its path follows)
+#define IDS_TARGET_HOLDS_LINK          40
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974
