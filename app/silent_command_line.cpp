@@ -8,6 +8,7 @@
 
 #include "common/load_string.h"
 #include "common/path_text.h"
+#include "framework/win_app.h"
 #include "install/install_log.h"
 #include "install/install_request.h"
 #include "install/run_install.h"
@@ -66,9 +67,12 @@ const SilentOption kSilentOptions[] = {
 };
 static_assert(sizeof(kSilentOptions) / sizeof(kSilentOptions[0]) == 9, "eight options and /log=");
 
-// The first kCommandLineCopyChars - 1 characters of the command line.
-void CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
-    StringCchCopyNW(line, kCommandLineCopyChars, commandLine ? commandLine : L"", kCommandLineCopyChars - 1);
+// The first kCommandLineCopyChars - 1 characters of the command line;
+// true when the command line was longer.
+bool CopyCommandLine(const wchar_t* commandLine, wchar_t* line) {
+    const wchar_t* text = commandLine ? commandLine : L"";
+    StringCchCopyNW(line, kCommandLineCopyChars, text, kCommandLineCopyChars - 1);
+    return wcslen(line) < wcslen(text);
 }
 
 // Why the "/folder=" value that found (at the option) holds is refused
@@ -109,13 +113,15 @@ void ReadTextValue(const wchar_t* found, size_t start, wchar_t* value) {
 // The rows of the selection that the "/assoc=" number chooses.
 int ChosenAssocRows(int choice) { return choice == 1 ? ImageRowCount : choice == 2 ? AssocSelectionSize : 0; }
 
-// Applies one option of the table, found in the copied command line.
-void ApplySilentOption(const SilentOption& option, const wchar_t* found, SilentRequestBuffers* buffers,
-                       InstallRequest* request) {
+// Applies one option of the table, found in the copied command line
+// (lineCut: the command line was longer than the copy).
+void ApplySilentOption(const SilentOption& option, const wchar_t* found, bool lineCut,
+                       SilentRequestBuffers* buffers, InstallRequest* request) {
     size_t start = wcslen(option.text);
     if (option.kind == OptionKind::kText) {
         wchar_t* value = option.buffer(buffers);
         ReadTextValue(found, start, value);
+        if (!buffers->tooLongOption && IsValueCut(found, start, lineCut)) buffers->tooLongOption = option.text;
         if (option.refusal) buffers->folderRefusal = option.refusal(found, start, value, buffers->typedFolder);
         return;
     }
@@ -145,10 +151,25 @@ bool StartsWithKnownOption(const wchar_t* text) {
 
 void ApplyLogOption(const wchar_t* commandLine) {
     wchar_t line[kCommandLineCopyChars] = {};
-    CopyCommandLine(commandLine, line);
+    bool lineCut = CopyCommandLine(commandLine, line);
     wchar_t value[kOptionValueChars] = {};
-    if (const wchar_t* found = wcsstr(line, kLogOption)) ReadTextValue(found, wcslen(kLogOption), value);
+    const wchar_t* found = wcsstr(line, kLogOption);
+    if (found && IsValueCut(found, wcslen(kLogOption), lineCut)) {
+        // Neither the cut text nor the default log: the entries go nowhere.
+        DisableInstallLog();
+        return;
+    }
+    if (found) ReadTextValue(found, wcslen(kLogOption), value);
     SetInstallLogPath(value);
+}
+
+bool IsValueCut(const wchar_t* text, size_t start, bool lineCut) {
+    wchar_t ignored[kOptionValueChars];
+    size_t stop = CutOptionValue(text, start, ignored);
+    // Blanks before the next option are no part of the value.
+    while (text[stop] == L' ') ++stop;
+    if (text[stop] == L'/') return false;
+    return text[stop] != L'\0' || lineCut;
 }
 
 size_t CutOptionValue(const wchar_t* text, size_t start, wchar_t* dest) {
@@ -208,15 +229,25 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
     if (!FindEarlierInstallation(targetFolder)) GetDefaultTargetFolder(targetFolder);
 
     wchar_t line[kCommandLineCopyChars] = {};
-    CopyCommandLine(commandLine, line);
+    bool lineCut = CopyCommandLine(commandLine, line);
     for (const SilentOption& option : kSilentOptions)
-        if (const wchar_t* found = wcsstr(line, option.text)) ApplySilentOption(option, found, buffers, request);
+        if (const wchar_t* found = wcsstr(line, option.text))
+            ApplySilentOption(option, found, lineCut, buffers, request);
 }
 
 SetupExitCode RunSilentInstall() {
     SilentRequestBuffers buffers;
     InstallRequest request;
     BuildSilentRequest(GetCommandLineW(), &buffers, &request);
+    if (buffers.tooLongOption) {
+        // Never a value cut short: the option and why, and nothing done.
+        wchar_t reason[kPathChars] = {};
+        LoadResourceString(AfxGetResourceHandle(), IDS_OPTION_TOO_LONG, reason, kPathChars);
+        wchar_t entry[kDoublePathChars] = {};
+        StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s", buffers.tooLongOption, reason);
+        AppendInstallLog(entry);
+        return kSetupInvalidTarget;
+    }
     if (buffers.folderRefusal) {
         ReportRefusedTarget(&request, buffers.typedFolder, buffers.folderRefusal);
         return kSetupInvalidTarget;
@@ -226,7 +257,7 @@ SetupExitCode RunSilentInstall() {
     if (RunInstall(&request, &reported, installed) && HasInstallLogPath()) {
         // A log named on the command line also says what was installed where.
         wchar_t done[kPathChars] = {};
-        LoadResourceString(IDS_INSTALL_DONE, done, kPathChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_DONE, done, kPathChars);
         wchar_t entry[kDoublePathChars + 64] = {};
         StringCchPrintfW(entry, ARRAYSIZE(entry), L"%s: %s %d.%d (%s-bit), %s", done, kProductName,
                          kVersionMajor, kVersionMinor, kBitnessText, installed);

@@ -28,6 +28,10 @@ struct SilentRequestBuffers {
     wchar_t typedFolder[260];
     // The value of "/log=" (empty: none).
     wchar_t logPath[260];
+    // The first text option ("/folder=", "/ini=", "/log=") whose value goes
+    // on past what its buffer takes, or null. Such a value is never used:
+    // the run is refused.
+    const wchar_t* tooLongOption;
 };
 
 // Fills the request from the defaults and the options of the command line;
@@ -37,9 +41,17 @@ void BuildSilentRequest(const wchar_t* commandLine, SilentRequestBuffers* buffer
 
 // Sends the install log of this process to the file that "/log=" names on
 // the command line; without it (or with an empty value) the log stays
-// "Glimmora_Install.log" in the current directory. Call it before anything
-// is logged and before the current directory changes.
+// "Glimmora_Install.log" in the current directory. A value too long to be
+// read whole, or one that does not resolve, sends it nowhere: no entry is
+// written at all. Call it before anything is logged and before the current
+// directory changes.
 void ApplyLogOption(const wchar_t* commandLine);
+
+// Whether the value of the option found at text (start: the length of the
+// option's text) goes on past what CutOptionValue takes: past position
+// 260, or past the end of the copied command line when the command line
+// itself was longer (lineCut).
+bool IsValueCut(const wchar_t* text, size_t start, bool lineCut);
 
 // Whether text (at a "/" that ends an option's value) starts one of the
 // silent road's options, "/silent" included.

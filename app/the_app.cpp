@@ -6,7 +6,9 @@
 
 #include "app/silent_command_line.h"
 #include "common/load_string.h"
+#include "common/system_library.h"
 #include "framework/comctl32_loader.h"
+#include "framework/win_app.h"
 #include "install/install_log.h"
 #include "product/exit_codes.h"
 #include "product/product.h"
@@ -44,7 +46,7 @@ BOOL TheApp::InitInstance() {
     ApplyLogOption(GetCommandLineW());
     if (FindWindowW(kViewerWindowClass, nullptr)) {
         wchar_t message[260] = {};
-        LoadResourceString(IDS_VIEWER_RUNNING, message, 260);
+        LoadResourceString(AfxGetResourceHandle(), IDS_VIEWER_RUNNING, message, 260);
         AppendInstallLog(message);
         SetExitCode(kSetupViewerRunning);
         return FALSE;

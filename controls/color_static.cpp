@@ -72,19 +72,18 @@ void CXColorStatic::RebuildFont(const LOGFONTW* description, BOOL redraw) {
     if (redraw) RedrawNow();
 }
 
-COLORREF CXColorStatic::TextColor() const {
-    // Large bold text: readable from a contrast of 3 to 1.
-    return ReadableTextColor(m_textColor, COLOR_WINDOWTEXT, kLargeTextContrast);
-}
+COLORREF CXColorStatic::TextColor() const { return StaticPaintColors(m_textColor, m_backColor).text; }
 
-COLORREF CXColorStatic::BackColor() const {
-    return IsHighContrastOn() ? GetSysColor(COLOR_BTNFACE) : m_backColor;
+COLORREF CXColorStatic::BackColor() const { return StaticPaintColors(m_textColor, m_backColor).back; }
+
+HBRUSH CXColorStatic::BackBrush() const {
+    return StaticPaintColors(m_textColor, m_backColor).system ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush;
 }
 
 BOOL CXColorStatic::OnEraseBkgnd(HDC dc) {
     RECT client = {};
     GetClientRect(&client);
-    FillRect(dc, &client, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
+    FillRect(dc, &client, BackBrush());
     return TRUE;
 }
 
@@ -97,7 +96,7 @@ void CXColorStatic::OnPaint() {
     ::SetTextColor(dc, TextColor());
     SetBkColor(dc, BackColor());
     SetBkMode(dc, OPAQUE);
-    SelectObject(dc, IsHighContrastOn() ? GetSysColorBrush(COLOR_BTNFACE) : m_backBrush);
+    SelectObject(dc, BackBrush());
 
     RECT client = {};
     GetClientRect(&client);

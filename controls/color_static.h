@@ -1,9 +1,10 @@
 // A static text control that paints itself in its own text colour,
 // background colour and font (bold or not, any face and height). The
 // window keeps the font the dialog gave it; the control's own font is used
-// only for painting. Under a high-contrast scheme it paints on the scheme's
-// button face, in the scheme's window text colour (also where its own
-// colour would be unreadable there).
+// only for painting. It keeps its own colours on every standard scheme;
+// under high contrast, or where the scheme's window colour or button face is
+// dark, it paints on the scheme's button face in the scheme's window text
+// colour.
 #pragma once
 #include <windows.h>
 
@@ -50,6 +51,8 @@ private:
     // in for it).
     void ReadWindowFont(LOGFONTW* description) const;
     void RedrawNow();
+    // The brush of the background it paints on now.
+    HBRUSH BackBrush() const;
 
     // COM was set up on this thread for the accessible object.
     bool m_comReady = false;

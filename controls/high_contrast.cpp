@@ -41,3 +41,18 @@ COLORREF ReadableTextColor(COLORREF own, int systemColorIndex, double minimumRat
     return ChooseTextColor(IsHighContrastOn(), own, GetSysColor(systemColorIndex),
                            GetSysColor(COLOR_BTNFACE), minimumRatio);
 }
+
+bool IsDarkColor(COLORREF color) {
+    return ContrastRatio(color, RGB(255, 255, 255)) > ContrastRatio(color, RGB(0, 0, 0));
+}
+
+PaintColors ChooseStaticColors(BOOL highContrast, COLORREF ownText, COLORREF ownBack, COLORREF windowColor,
+                               COLORREF schemeText, COLORREF schemeFace) {
+    if (highContrast || IsDarkColor(windowColor) || IsDarkColor(schemeFace)) return {schemeText, schemeFace, true};
+    return {ownText, ownBack, false};
+}
+
+PaintColors StaticPaintColors(COLORREF ownText, COLORREF ownBack) {
+    return ChooseStaticColors(IsHighContrastOn(), ownText, ownBack, GetSysColor(COLOR_WINDOW),
+                              GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+}

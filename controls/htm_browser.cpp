@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "product/registry_names.h"
 
 namespace {

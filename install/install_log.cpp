@@ -8,12 +8,14 @@
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 
 namespace {
 // The log file named for this process; empty: kInstallLogName in the
 // current directory.
 wchar_t g_logPath[kInstallLogPathChars] = {};
+// The log was named but cannot be used: no entry is written.
+bool g_logDisabled = false;
 
 const char kClosingLine[] = "------------------------------------------------";
 
@@ -62,19 +64,28 @@ HANDLE OpenLogForAppending(const wchar_t* name) {
 }  // namespace
 
 bool SetInstallLogPath(const wchar_t* path) {
-    if (!path || !path[0]) {
-        g_logPath[0] = L'\0';
-        return false;
-    }
+    g_logPath[0] = L'\0';
+    g_logDisabled = false;
+    if (!path || !path[0]) return false;
     wchar_t full[kInstallLogPathChars] = {};
     DWORD length = GetFullPathNameW(path, kInstallLogPathChars, full, nullptr);
-    if (length == 0 || length >= kInstallLogPathChars) return false;
-    return SUCCEEDED(StringCchCopyW(g_logPath, kInstallLogPathChars, full));
+    if (length == 0 || length >= kInstallLogPathChars ||
+        FAILED(StringCchCopyW(g_logPath, kInstallLogPathChars, full))) {
+        DisableInstallLog();
+        return false;
+    }
+    return true;
+}
+
+void DisableInstallLog() {
+    g_logPath[0] = L'\0';
+    g_logDisabled = true;
 }
 
 bool HasInstallLogPath() { return g_logPath[0] != L'\0'; }
 
 void AppendInstallLog(const wchar_t* message) {
+    if (g_logDisabled) return;
     wchar_t date[256] = {};
     if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 256))
         date[0] = L'\0';

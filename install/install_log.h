@@ -20,9 +20,14 @@ void AppendInstallLog(const wchar_t* message);
 // Sends every later entry of this process to the file at path (made
 // absolute against the current directory now, so that a later change of the
 // current directory does not move it); an empty path sends them back to the
-// current directory's log. A path that does not resolve changes nothing.
-// Returns whether the log now goes to the named file.
+// current directory's log. A path that does not resolve sends them nowhere
+// (DisableInstallLog): a log goes where it was named or nowhere. Returns
+// whether the log now goes to the named file.
 bool SetInstallLogPath(const wchar_t* path);
+
+// Drops every later entry of this process: for a log that was named but
+// cannot be used as named.
+void DisableInstallLog();
 
 // Whether the entries go to a file that SetInstallLogPath named.
 bool HasInstallLogPath();

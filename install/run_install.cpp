@@ -6,20 +6,24 @@
 
 #include "common/file_io.h"
 #include "common/folder_creation.h"
+#include "common/folder_security.h"
 #include "common/load_string.h"
 #include "common/path_text.h"
+#include "common/run_lock.h"
+#include "framework/win_app.h"
 #include "install/component_version.h"
 #include "install/install_log.h"
-#include "install/interrupted_run.h"
-#include "install/run_lock.h"
-#include "install/settings_file.h"
-#include "install/settings_utf16.h"
 #include "install/target_folder.h"
 #include "install/target_links.h"
+#include "install/target_permissions.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
+#include "payload/leftovers.h"
+#include "product/product.h"
 #include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "settings/settings_utf16.h"
 #include "shell/app_registration.h"
 #include "shell/shell_integration.h"
 
@@ -32,8 +36,8 @@ constexpr size_t kMessageChars = 1024;
 void ComposeRefusal(int reasonId, const wchar_t* folder, wchar_t* text, size_t textChars) {
     wchar_t message[kMessageChars] = {};
     wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INVALID_TARGET, message, kMessageChars);
-    LoadResourceString(reasonId, reason, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_INVALID_TARGET, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), reasonId, reason, kMessageChars);
     if (folder)
         StringCchPrintfW(text, textChars, L"%s: %s\n%s", message, folder, reason);
     else
@@ -56,7 +60,7 @@ void RecordSettingsFolder(const wchar_t* workFolder, const wchar_t* settingsFold
 void ReportInstallError(const InstallRequest* request, int messageId, const wchar_t* folder,
                         bool folderFirst) {
     wchar_t message[kMessageChars] = {};
-    LoadResourceString(messageId, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), messageId, message, kMessageChars);
     if (!request->Silent) {
         MessageBoxW(GetActiveWindow(), message, request->Caption, MB_ICONERROR);
         return;
@@ -102,7 +106,7 @@ void ReportRefusedTarget(const InstallRequest* request, const wchar_t* folder, i
 
 int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* installedFolder) {
     // Another setup's run finishes first.
-    InstallRunLock runLock;
+    RunLock runLock(kInstallRunMutexName);
     SetupExitCode unused = kSetupInstalled;
     SetupExitCode& reported = exitCode ? *exitCode : unused;
     reported = kSetupInstalled;
@@ -135,9 +139,18 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     // 2. The target folder, created level by level; its text is normalised
     //    already and stays as it is. The levels made here go again when the
     //    run fails.
+    //    Levels made here get the installation's protected permissions; a
+    //    folder that existed keeps its own, and the log says when they let
+    //    others change what the run puts there.
     size_t existingPrefix = ExistingFolderPrefix(workFolder);
-    if (!EnsureFolder(workFolder, kWorkFolderChars))
+    FolderSecurity protectedLevels;
+    SECURITY_ATTRIBUTES* newLevels = nullptr;
+    if (NewLevelsNeedProtection(workFolder, existingPrefix) && protectedLevels.BuildProtected())
+        newLevels = protectedLevels.attributes();
+    if (!EnsureFolder(workFolder, kWorkFolderChars, newLevels))
         return fail(kSetupCannotCreateTarget, workFolder, false);
+    if (request->Silent && existingPrefix >= wcslen(workFolder) && OthersMayWrite(workFolder))
+        ReportInstallError(request, IDS_TARGET_OPEN_TO_OTHERS, workFolder, true);
 
     // Nothing below an existing target is changed through a link: a run
     //    that finds one stops before it changes anything.
@@ -170,7 +183,8 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     FolderRecord made;
     if (existingPrefix < wcslen(workFolder)) made.Add(kInstallationFolderEntry);
     if (pluginsBefore == INVALID_FILE_ATTRIBUTES) made.Add(L"Plugins");
-    if (ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder, keepIconsPlugin, &made) != 0) {
+    if (ExtractPayload(AfxGetResourceHandle(), IDR_PAYLOAD_ZIP, L"ZIP", kPayloadTempFileName, workFolder,
+                       keepIconsPlugin, &made) != 0) {
         if (pluginsBefore == INVALID_FILE_ATTRIBUTES) RemoveDirectoryW(pluginsFolder);
         RemoveCreatedLevels(workFolder, existingPrefix);
         return fail(kSetupInstallFailed, workFolder, true);
@@ -192,7 +206,7 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     int confirmed = 1;
     if (request->Associate && !request->Silent) {
         wchar_t question[kMessageChars] = {};
-        LoadResourceString(IDS_ASSOC_QUESTION, question, kMessageChars);
+        LoadResourceString(AfxGetResourceHandle(), IDS_ASSOC_QUESTION, question, kMessageChars);
         if (MessageBoxW(GetActiveWindow(), question, request->Caption,
                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             confirmed = 0;

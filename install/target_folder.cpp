@@ -5,8 +5,9 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/canonical_path.h"
 #include "common/path_text.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "product/path_limits.h"
 #include "product/product.h"
 #include "product/registry_names.h"
@@ -16,6 +17,9 @@ namespace {
 const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kFixedDefaultFolder[] = L"C:\\Glimmora\\";
 constexpr size_t kResolveChars = kDoublePathChars;
+// The characters after a "%" that the shell replaces in a registered
+// command: parameters, all of them, the item and its folder and parts.
+const wchar_t kShellParameterLetters[] = L"0123456789*LlIDVW~";
 
 // The folder text as EnsureFolder's rebuild leaves it, made without creating
 // anything: blanks trimmed at both ends and at the end of every level, runs
@@ -95,11 +99,15 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
     if (!NormaliseFolderText(folder ? folder : L"", clean, kResolveChars)) return 0;
     if (!clean[0]) return 1;  // blanks only: nothing to resolve
 
-    wchar_t full[kResolveChars] = {};
-    DWORD length = GetFullPathNameW(clean, kResolveChars, full, nullptr);
-    if (length == 0 || length >= kResolveChars) return 0;
+    // A device prefix with no plain form stays as it was given, for
+    // TargetFolderRefusal to name.
     wchar_t resolved[kResolveChars] = {};
-    if (!NormaliseFolderText(full, resolved, kResolveChars)) return 0;
+    wchar_t plain[kResolveChars] = {};
+    if (HasDevicePrefix(clean) && !PlainPathSpelling(clean, plain, kResolveChars)) {
+        StringCchCopyW(resolved, kResolveChars, clean);
+    } else if (!CanonicalPath(clean, resolved, kResolveChars)) {
+        return 0;
+    }
     AppendBackslash(resolved, kResolveChars);
     if (FAILED(StringCchCopyW(out, outChars, resolved))) {
         out[0] = L'\0';
@@ -110,22 +118,35 @@ int ResolveTargetFolder(const wchar_t* folder, wchar_t* out, size_t outChars) {
     return complete && resolvedLength <= kMaxTargetFolderChars ? 1 : 0;
 }
 
+bool HasShellParameter(const wchar_t* folder) {
+    for (const wchar_t* p = wcschr(folder, L'%'); p; p = wcschr(p + 1, L'%'))
+        if (p[1] && wcschr(kShellParameterLetters, p[1])) return true;
+    return false;
+}
+
 int TargetFolderRefusal(const wchar_t* resolved) {
-    size_t length = wcslen(resolved);
-    if (length == 3 && resolved[1] == L':' && resolved[2] == L'\\') return IDS_TARGET_DRIVE_ROOT;
-    if (length > 2 && resolved[0] == L'\\' && resolved[1] == L'\\') {
+    // Every spelling of a folder is judged in its canonical form.
+    wchar_t canonical[kResolveChars] = {};
+    if (!ComparablePath(resolved, canonical, kResolveChars)) return IDS_TARGET_NO_PLAIN_FORM;
+    AppendBackslash(canonical, kResolveChars);
+    if (HasShellParameter(canonical)) return IDS_TARGET_SHELL_PARAMETER;
+    size_t length = wcslen(canonical);
+    if (length == 3 && canonical[1] == L':' && canonical[2] == L'\\') return IDS_TARGET_DRIVE_ROOT;
+    if (length > 2 && canonical[0] == L'\\' && canonical[1] == L'\\') {
         // \\server\share\ and nothing below it.
         int separators = 0;
         for (size_t i = 2; i < length; ++i)
-            if (resolved[i] == L'\\') ++separators;
+            if (canonical[i] == L'\\') ++separators;
         if (separators <= 2) return IDS_TARGET_DRIVE_ROOT;
     }
     wchar_t windows[kPathChars] = {};
     UINT got = GetWindowsDirectoryW(windows, kPathChars);
     if (got == 0 || got >= kPathChars) return 0;
-    AppendBackslash(windows, kPathChars);
-    size_t windowsLength = wcslen(windows);
-    if (length >= windowsLength && _wcsnicmp(resolved, windows, windowsLength) == 0)
+    wchar_t canonicalWindows[kResolveChars] = {};
+    if (!ComparablePath(windows, canonicalWindows, kResolveChars)) return 0;
+    AppendBackslash(canonicalWindows, kResolveChars);
+    size_t windowsLength = wcslen(canonicalWindows);
+    if (length >= windowsLength && _wcsnicmp(canonical, canonicalWindows, windowsLength) == 0)
         return IDS_TARGET_WINDOWS_FOLDER;
     return 0;
 }

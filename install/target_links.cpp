@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 #include "payload/folder_record.h"
 #include "payload/staging_names.h"
 #include "product/installed_members.h"

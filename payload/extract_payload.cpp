@@ -11,9 +11,8 @@
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "framework/win_app.h"
 #include "payload/archive_temp_copy.h"
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 #include "payload/folder_record.h"
 #include "payload/member_files.h"
 #include "payload/memory_archive.h"
@@ -260,9 +259,8 @@ int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFold
     return result;
 }
 
-int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
+int ExtractPayload(HMODULE module, WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
                    const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made) {
-    HMODULE module = AfxGetResourceHandle();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), resourceType);
     if (!found) return kExtractRefused;
     HGLOBAL loaded = LoadResource(module, found);

@@ -6,7 +6,7 @@
 // put in place (staged_members.h): all of them, or none. A damaged archive,
 // a full disk or a file in the way therefore leaves an existing
 // installation as it was. What a run ended in the middle left is dealt with
-// before a run begins (install/interrupted_run.h), not here.
+// before a run begins (payload/leftovers.h), not here.
 #pragma once
 #include <windows.h>
 
@@ -18,7 +18,7 @@ constexpr int kExtractNoRoom = 2;    // the target's volume cannot hold the stag
 class ArchiveTempCopy;
 class FolderRecord;
 
-// Writes the resource (id, type) of the program's own module to tempFileName
+// Writes the resource (id, type) of module to tempFileName
 // in the temporary folder (or, when that name cannot be created, to a unique
 // name beside it), unpacks it into targetFolder and removes the temporary
 // file again on every outcome. A copy that cannot be written in full stops
@@ -31,7 +31,7 @@ class FolderRecord;
 // record (payload/folder_record.h) gains the folders in made and every
 // member folder that does not exist yet, before the first member is
 // staged; a failed run puts the record back as it was.
-int ExtractPayload(WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
+int ExtractPayload(HMODULE module, WORD resourceId, const wchar_t* resourceType, const wchar_t* tempFileName,
                    const wchar_t* targetFolder, int keepIconsPlugin, const FolderRecord* made = nullptr);
 
 // The walk of ExtractPayload over the archive of size bytes at data, read

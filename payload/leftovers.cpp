@@ -6,8 +6,11 @@
 
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "payload/contained_folder.h"
+#include "payload/archive_temp_copy.h"
+#include "common/contained_folder.h"
 #include "payload/member_files.h"
+#include "product/installed_members.h"
+#include "settings/settings_leftovers.h"
 
 bool LeftoverFolders::MayHold(const wchar_t* finalPath) {
     const wchar_t* separator = LastSeparator(finalPath);
@@ -73,4 +76,10 @@ void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members
             if (*p == L'/') *p = L'\\';
         if (folders.MayHold(path)) ResolveStagedLeftovers(contained, path);
     }
+}
+
+void RecoverInterruptedRun(const wchar_t* folder) {
+    ResolveMemberLeftovers(folder, kInstalledMembers, kInstalledMemberCount);
+    RemoveSettingsLeftovers(folder);
+    RemoveTempCopies(kPayloadTempFileName);
 }

@@ -1,7 +1,10 @@
 // What a setup run that was ended in its file phase (killed, power lost)
-// leaves beside the members, and how a later run or the uninstaller deals
-// with it: a member's staged file and a former file set aside
-// (payload/staging_names.h).
+// leaves behind, and how a later run or the uninstaller deals with it: a
+// member's staged file and a former file set aside
+// (payload/staging_names.h), the settings conversion's temporary file
+// (settings/settings_leftovers.h) and the archive's copies in the temporary
+// folder. Both programs deal with them where they begin, under the run lock
+// (common/run_lock.h).
 #pragma once
 #include <stddef.h>
 
@@ -16,7 +19,7 @@ class ContainedFolder;
 // For the member file at finalPath inside folder: a set-aside file goes
 // back to the final name when that is missing, and is removed otherwise; a
 // staged file is removed. Nothing is moved or deleted through a link
-// (payload/contained_folder.h). Returns true when either was there.
+// (common/contained_folder.h). Returns true when either was there.
 bool ResolveStagedLeftovers(const ContainedFolder& folder, const wchar_t* finalPath);
 
 // Whether the folders of member paths hold any name with a staged or a
@@ -42,3 +45,10 @@ void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members
 
 // True when finalPath has a staged or a set-aside file beside it.
 bool HasStagedLeftovers(const wchar_t* finalPath);
+
+// For the installation in folder (ending in a backslash): a member's file
+// that waits under its set-aside name goes back where the member is
+// missing, and is removed otherwise; staged files of members, the settings
+// conversion's temporary file and the archive's copies in the temporary
+// folder are removed.
+void RecoverInterruptedRun(const wchar_t* folder);

@@ -20,3 +20,7 @@ constexpr const wchar_t kPublisher[] = L"" GLIMMORA_PUBLISHER;
 // of every change, beside it.
 constexpr const wchar_t kSettingsFileName[] = L"glimmora32.ini";
 constexpr const wchar_t kSettingsTempFileName[] = L"glimmora32.ini_temp";
+// The named mutex that every installation run holds, the setup's and the
+// uninstaller's (common/run_lock.h): one of them at a time on the machine,
+// since they share the temporary file's name and the installation folder.
+constexpr const wchar_t kInstallRunMutexName[] = L"Global\\Glimmora32.SetupInstallRun";

@@ -25,9 +25,19 @@
 #define IDS_TARGET_WINDOWS_FOLDER      26
 // The entry of a successful silent run in a log named with /log=
 #define IDS_INSTALL_DONE               27
+// More reasons for error 5: a folder with no plain spelling, one with a
+// sequence the shell replaces, and a command-line value too long to be read
+// whole
+#define IDS_TARGET_NO_PLAIN_FORM       40
+#define IDS_TARGET_SHELL_PARAMETER     41
+#define IDS_OPTION_TOO_LONG            42
+// A target folder that existed before and lets other users change it
+#define IDS_TARGET_OPEN_TO_OTHERS      50
+// Another installation or removal holds the run lock past its wait
+#define IDS_ANOTHER_INSTALLATION       1618
 // Why a run stopped with error 7 before it changed anything: a link below
 // the target folder (its path follows)
-#define IDS_TARGET_HOLDS_LINK          40
+#define IDS_TARGET_HOLDS_LINK          60
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974

@@ -4,9 +4,9 @@
 
 #include "common/bounded_format.h"
 #include "common/path_text.h"
+#include "common/registry.h"
 #include "product/product.h"
 #include "product/registry_names.h"
-#include "shell/registry_write.h"
 
 void RegisterBrowseVerb(const wchar_t* viewerExePath) {
     wchar_t command[kCommandChars];

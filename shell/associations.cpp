@@ -6,9 +6,9 @@
 
 #include "common/bounded_format.h"
 #include "common/path_text.h"
+#include "common/registry.h"
 #include "product/product.h"
 #include "product/registry_names.h"
-#include "shell/registry_write.h"
 
 namespace {
 // The change notice flushes without waiting for the shell.

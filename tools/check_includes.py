@@ -6,7 +6,8 @@ the layers below it, never of a layer above):
 
     framework/ common/           the window layer and generic Win32 helpers
     product/                     product names, versions, limits, members
-    payload/ shell/ controls/    the subsystems
+    payload/ settings/ shell/ controls/
+                                 the subsystems
     install/                     the installation run
     wizard/ app/ uninstall/      the programs
     res/                         resource ids: data, included from any layer
@@ -24,7 +25,7 @@ import sys
 LAYERS = [
     ("framework", "common"),
     ("product",),
-    ("payload", "shell", "controls"),
+    ("payload", "settings", "shell", "controls"),
     ("install",),
     ("wizard", "app", "uninstall"),
 ]

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/canonical_path.h"
 #include "common/path_text.h"
 #include "product/path_limits.h"
 #include "uninstall/installed_files.h"
@@ -62,9 +63,10 @@ bool LeadingPath(const wchar_t* text, wchar_t* out, size_t outChars) {
 }
 
 bool IsInstalledPath(const wchar_t* path, const wchar_t* folder) {
+    // The path as stored may be spelled in any form ("\\?\C:\...", ".."
+    // levels, doubled separators): its canonical form is compared.
     wchar_t full[kUninstallPathChars];
-    DWORD length = GetFullPathNameW(path, kUninstallPathChars, full, nullptr);
-    if (length == 0 || length >= kUninstallPathChars) return false;
+    if (!CanonicalPath(path, full, kUninstallPathChars)) return false;
     wchar_t own[kUninstallPathChars];
     if (!NormalizeFolder(folder, own, kUninstallPathChars)) return false;
     if (own[wcslen(own) - 1] != L'\\' && FAILED(StringCchCatW(own, kUninstallPathChars, L"\\"))) return false;

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 #include <strsafe.h>
 
+#include "common/canonical_path.h"
 #include "common/owners.h"
 #include "common/registry_read.h"
 #include "product/path_limits.h"
@@ -118,13 +119,11 @@ bool IsProfileRoot(const wchar_t* candidate) {
 
 bool NormalizeFolder(const wchar_t* folder, wchar_t* out, unsigned long outChars) {
     if (!folder || !folder[0]) return false;
-    wchar_t full[kUninstallPathChars];
-    DWORD length = GetFullPathNameW(folder, kUninstallPathChars, full, nullptr);
-    if (length == 0 || length >= kUninstallPathChars) return false;
-    wchar_t longer[kUninstallPathChars];
-    length = GetLongPathNameW(full, longer, kUninstallPathChars);
-    const wchar_t* chosen = length > 0 && length < kUninstallPathChars ? longer : full;
-    if (FAILED(StringCchCopyW(out, outChars, chosen))) return false;
+    // Any spelling of the folder, device prefixes included, in its one
+    // canonical form.
+    wchar_t canonical[kUninstallPathChars];
+    if (!ComparablePath(folder, canonical, kUninstallPathChars)) return false;
+    if (FAILED(StringCchCopyW(out, outChars, canonical))) return false;
     size_t chars = wcslen(out);
     while (chars > 0 && out[chars - 1] == L'\\' && !IsRoot(out)) out[--chars] = L'\0';
     if (chars == 2 && out[1] == L':') return SUCCEEDED(StringCchCatW(out, outChars, L"\\"));

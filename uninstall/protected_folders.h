@@ -10,7 +10,8 @@
 // those. A folder that cannot be made absolute counts as protected.
 bool IsProtectedFolder(const wchar_t* folder);
 
-// folder made absolute, in its long form where it exists, without a final
-// backslash unless it is a root ("C:\"), in out (outChars); false when it
-// does not fit.
+// folder in its comparable form (ComparablePath: device prefixes resolved,
+// absolute, in its long form where it exists), without a final backslash
+// unless it is a root ("C:\"), in out (outChars); false when it has no
+// canonical form or does not fit.
 bool NormalizeFolder(const wchar_t* folder, wchar_t* out, unsigned long outChars);

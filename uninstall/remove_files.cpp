@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/contained_folder.h"
 #include "common/path_text.h"
-#include "install/settings_file.h"
-#include "payload/contained_folder.h"
 #include "payload/folder_record.h"
 #include "product/path_limits.h"
+#include "settings/settings_file.h"
 #include "uninstall/installed_files.h"
 #include "uninstall/protected_folders.h"
 

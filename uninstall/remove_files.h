@@ -5,7 +5,7 @@
 // not a folder of the system or the user's profile (protected_folders.h).
 //
 // Nothing is deleted through a link: an entry that is a link, or that lies
-// in a folder that leads elsewhere (payload/contained_folder.h), stays as
+// in a folder that leads elsewhere (common/contained_folder.h), stays as
 // it is and is noted in the caller's LinksMet.
 #pragma once
 #include <stddef.h>

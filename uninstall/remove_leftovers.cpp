@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "install/interrupted_run.h"
 #include "payload/folder_record.h"
 #include "payload/leftovers.h"
 #include "product/path_limits.h"

@@ -9,22 +9,14 @@
 
 #include "common/owners.h"
 #include "common/path_text.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "product/path_limits.h"
 #include "product/registry_names.h"
 #include "shell/format_table.h"
 #include "uninstall/own_paths.h"
 #include "uninstall/protected_folders.h"
-#include "uninstall/registry_tree.h"
 
 namespace {
-constexpr DWORD kKeyNameChars = 256;
-
-bool KeyExists(HKEY root, const wchar_t* subKey) {
-    RegistryKey key;
-    return RegOpenKeyExW(root, subKey, 0, KEY_READ, key.receive()) == ERROR_SUCCESS;
-}
-
 // Whether the default value of subKey names a file of this installation.
 bool DefaultNamesOwnFile(HKEY root, const wchar_t* subKey, const wchar_t* folder) {
     wchar_t command[kUninstallPathChars];
@@ -51,15 +43,11 @@ bool IsOwnProgId(const wchar_t* value, const wchar_t* folder) {
 // class below HKLM\SOFTWARE\Classes that opens this installation's viewer.
 void RemoveViewerClasses(const wchar_t* folder) {
     RegistryKey classes;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineClassesKey, 0, KEY_READ, classes.receive()) != ERROR_SUCCESS)
-        return;
+    OpenRegistryKey(HKEY_LOCAL_MACHINE, kMachineClassesKey, KEY_READ, &classes);
+    if (!classes) return;
     DWORD index = 0;
-    wchar_t name[kKeyNameChars];
-    for (;;) {
-        DWORD chars = kKeyNameChars;
-        if (RegEnumKeyExW(classes.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
+    wchar_t name[kRegistryKeyNameChars];
+    while (ReadRegistrySubKeyName(classes.get(), index, name, kRegistryKeyNameChars)) {
         if ((_wcsicmp(name, kAppClassName) == 0 || IsViewerProgId(name)) &&
             ClassOpensWithOwnViewer(name, folder) && DeleteRegistryTree(classes.get(), name))
             continue;  // the next key now has this index
@@ -85,8 +73,8 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
         if (ReadRegistryString(HKEY_CURRENT_USER, key, kFileExtsProgIdValue, value, kPathChars) &&
             IsOwnProgId(value, folder)) {
             RegistryKey fileExts;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, fileExts.receive()) == ERROR_SUCCESS)
-                removed = RegDeleteValueW(fileExts.get(), kFileExtsProgIdValue) == ERROR_SUCCESS || removed;
+            OpenRegistryKey(HKEY_CURRENT_USER, key, KEY_SET_VALUE, &fileExts);
+            removed = DeleteRegistryValue(fileExts.get(), kFileExtsProgIdValue) || removed;
         }
         if (removed) DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
     }
@@ -94,8 +82,8 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
     if (SUCCEEDED(StringCchPrintfW(key, kPathChars, kMachineExtensionKeyPattern, ext)) &&
         ReadRegistryString(HKEY_LOCAL_MACHINE, key, nullptr, value, kPathChars) && IsOwnProgId(value, folder)) {
         RegistryKey machine;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, machine.receive()) == ERROR_SUCCESS)
-            RegDeleteValueW(machine.get(), L"");
+        OpenRegistryKey(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE, &machine);
+        DeleteRegistryValue(machine.get(), L"");
         machine.receive();
         DeleteRegistryKeyIfEmpty(HKEY_LOCAL_MACHINE, key);
     }
@@ -105,12 +93,12 @@ void RemoveExtensionPointers(const wchar_t* ext, const wchar_t* folder) {
 // else is left in them; only once no installation of the viewer is
 // registered any more (another one still relies on them).
 void RemoveAppxMarks() {
-    if (KeyExists(HKEY_LOCAL_MACHINE, kAppClassKey)) return;
+    if (RegistryKeyExists(HKEY_LOCAL_MACHINE, kAppClassKey)) return;
     for (const wchar_t* key : kAppxOpenWithKeys) {
         RegistryKey appx;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, appx.receive()) != ERROR_SUCCESS)
-            continue;
-        RegDeleteValueW(appx.get(), kNoOpenWithValue);
+        OpenRegistryKey(HKEY_CURRENT_USER, key, KEY_SET_VALUE, &appx);
+        if (!appx) continue;
+        DeleteRegistryValue(appx.get(), kNoOpenWithValue);
         appx.receive();
         DeleteRegistryKeyIfEmpty(HKEY_CURRENT_USER, key);
     }
@@ -141,15 +129,14 @@ void RemoveBrowseVerb(const wchar_t* folder) {
 void RemoveCapabilities(const wchar_t* folder) {
     if (DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, kAppShellOpenCommandKey, folder))
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppKey);
-    if (KeyExists(HKEY_LOCAL_MACHINE, kAppKey)) return;
+    if (RegistryKeyExists(HKEY_LOCAL_MACHINE, kAppKey)) return;
     RegistryKey registered;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                      registered.receive()) != ERROR_SUCCESS)
-        return;
+    OpenRegistryKey(HKEY_LOCAL_MACHINE, kRegisteredApplicationsKey, KEY_QUERY_VALUE | KEY_SET_VALUE, &registered);
+    if (!registered) return;
     wchar_t value[kPathChars];
     if (ReadRegistryKeyString(registered.get(), kRegisteredApplicationsValue, value, kPathChars) &&
         _wcsicmp(value, kCapabilitiesKey) == 0)
-        RegDeleteValueW(registered.get(), kRegisteredApplicationsValue);
+        DeleteRegistryValue(registered.get(), kRegisteredApplicationsValue);
 }
 }  // namespace
 
@@ -167,6 +154,26 @@ void RemoveRegistration(const wchar_t* folder) {
     RemoveCapabilities(folder);
     RemoveAppxMarks();
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
+}
+
+int RemainingOwnRegistrations(const wchar_t* folder) {
+    int remaining = 0;
+    RegistryKey classes;
+    OpenRegistryKey(HKEY_LOCAL_MACHINE, kMachineClassesKey, KEY_READ, &classes);
+    if (classes) {
+        wchar_t name[kRegistryKeyNameChars];
+        for (DWORD index = 0; ReadRegistrySubKeyName(classes.get(), index, name, kRegistryKeyNameChars); ++index)
+            if ((_wcsicmp(name, kAppClassName) == 0 || IsViewerProgId(name)) && ClassOpensWithOwnViewer(name, folder))
+                ++remaining;
+    }
+    if (DefaultNamesOwnFile(HKEY_CLASSES_ROOT, kApplicationsOpenCommandKey, folder)) ++remaining;
+    wchar_t command[kPathChars];
+    for (const wchar_t* pattern : {kDirectoryVerbCommandKeyPattern, kDriveVerbCommandKeyPattern})
+        if (SUCCEEDED(StringCchPrintfW(command, kPathChars, pattern, kBrowseVerb)) &&
+            DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, command, folder))
+            ++remaining;
+    if (DefaultNamesOwnFile(HKEY_LOCAL_MACHINE, kAppShellOpenCommandKey, folder)) ++remaining;
+    return remaining;
 }
 
 bool IsOwnUninstallEntry(const wchar_t* folder) {

@@ -10,6 +10,12 @@
 // Everything but the uninstall entry, which goes last (RemoveUninstallEntry).
 void RemoveRegistration(const wchar_t* folder);
 
+// How many registrations that name a file of the installation in folder are
+// still there (the viewer's classes, the "Applications" entry, the browse
+// verbs, the capabilities), read back after RemoveRegistration: the
+// removal is finished only at 0.
+int RemainingOwnRegistrations(const wchar_t* folder);
+
 // Whether the uninstall entry belongs to the installation in folder.
 bool IsOwnUninstallEntry(const wchar_t* folder);
 

@@ -14,15 +14,18 @@
 // Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds
 // nothing of an installation (no installed file, no leftover of a setup
 // run, no folder record, no uninstall entry of this folder); 3 files in use
-// remain, or entries that are links to elsewhere (left as they are): the
-// uninstall entry and the uninstaller stay, run it again.
+// remain, a registration that leads into the folder could not be removed,
+// or entries that are links to elsewhere (left as they are): the uninstall
+// entry and the uninstaller stay, run it again.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/canonical_path.h"
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "install/run_lock.h"
+#include "common/run_lock.h"
+#include "common/system_library.h"
 #include "payload/folder_record.h"
 #include "product/exit_codes.h"
 #include "product/path_limits.h"
@@ -63,11 +66,19 @@ void Tell(UINT icon, const wchar_t* pattern, const wchar_t* folder) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // It runs elevated from the installation folder: libraries loaded from
+    // here on come from the system directory only.
+    HardenDllSearchPath();
     const bool silent = wcsstr(GetCommandLineW(), L"/silent") != nullptr;
 
-    wchar_t exePath[kUninstallPathChars] = {};
-    DWORD len = GetModuleFileNameW(nullptr, exePath, kUninstallPathChars);
+    // The uninstaller's own path in its canonical form, however it was
+    // started ("\\?\C:\...", a short name): every comparison with what the
+    // setup stored uses canonical forms on both sides.
+    wchar_t startedAs[kUninstallPathChars] = {};
+    DWORD len = GetModuleFileNameW(nullptr, startedAs, kUninstallPathChars);
     if (len == 0 || len >= kUninstallPathChars) return kUninstallNothingInstalled;
+    wchar_t exePath[kUninstallPathChars] = {};
+    if (!CanonicalPath(startedAs, exePath, kUninstallPathChars)) return kUninstallNothingInstalled;
     wchar_t folder[kUninstallPathChars] = {};
     ComposePathParts(exePath, folder, kUninstallPathChars, kPathDrive | kPathDirectory);
     wchar_t recordPath[kUninstallPathChars];
@@ -90,7 +101,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // Another uninstaller or a setup finishes first; it may have left
     // nothing to do.
-    InstallRunLock runLock;
+    RunLock runLock(kInstallRunMutexName);
     if (!somethingLeft()) {
         if (!silent) Tell(MB_ICONERROR, kNotFound, folder);
         return kUninstallNothingInstalled;
@@ -110,6 +121,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // back or removed: the removal is then not finished either.
     left += links.count;
     if (HasSetupLeftovers(folder)) ++left;
+    // A registration that still leads into this folder keeps the entry, so
+    // that the next run can finish it.
+    left += RemainingOwnRegistrations(folder);
 
     // Only a complete removal ends with the entry, the uninstaller itself
     // and the record; otherwise all three stay for the next run. The record

@@ -1,6 +1,7 @@
 // The finish page (position 4): what the sheet does when the user leaves.
 #include "common/load_string.h"
 #include "common/windows_version.h"
+#include "framework/win_app.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/uninstall_hint.h"
@@ -19,7 +20,7 @@ void ShowUninstallHint(HWND page, bool groupMade) {
     int id = UninstallHintStringId(ReportedWindowsVersion(), SystemMajorVersion(), groupMade);
     if (!id) return;
     wchar_t hint[kHintChars] = {};
-    LoadResourceString(id, hint, kHintChars);
+    LoadResourceString(AfxGetResourceHandle(), id, hint, kHintChars);
     if (hint[0]) SetDlgItemTextW(page, IDC_UNINSTALL_HINT, hint);
 }
 }  // namespace
@@ -31,7 +32,7 @@ void CWizPropertyPage::FinishSetActive() {
     CheckDlgButton(IDC_SHOW_FAQ, BST_CHECKED);
     CheckDlgButton(IDC_START_VIEWER, BST_CHECKED);
     wchar_t finishText[kButtonTextChars] = {};
-    LoadResourceString(IDS_FINISH_TEXT, finishText, kButtonTextChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_FINISH_TEXT, finishText, kButtonTextChars);
     SetSheetButtonText(IDCANCEL, finishText);
     EnableSheetButton(ID_WIZBACK, FALSE);
     EnableSheetButton(ID_WIZNEXT, FALSE);

@@ -7,6 +7,7 @@
 
 #include "common/load_string.h"
 #include "common/path_text.h"
+#include "framework/win_app.h"
 #include "install/install_request.h"
 #include "install/run_install.h"
 #include "res/dialog_ids.h"
@@ -68,7 +69,7 @@ void CWizPropertyPage::ReadySetActive() {
     CPropertyPage* welcome = m_pSheet->GetPage(kWelcomePosition);
     ReadTargetFolder(welcome ? welcome->m_hWnd : nullptr, folder);
     wchar_t label[kLabelChars] = {};
-    LoadResourceString(IDS_TARGET_FOLDER, label, kLabelChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_FOLDER, label, kLabelChars);
     wchar_t line[kLabelChars + kPathChars + 2] = {};
     StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s", label, folder);
     ::SetDlgItemTextW(m_hWnd, IDC_FOLDER_LINE, line);

@@ -60,7 +60,7 @@ int CALLBACK BrowseInitCallback(HWND window, UINT message, LPARAM lParam, LPARAM
 // the choice is not a file-system folder.
 BOOL BrowseForFolder(HWND owner, wchar_t* path) {
     wchar_t title[kBrowseTitleChars] = {};
-    LoadResourceString(IDS_TARGET_FOLDER_COLON, title, kBrowseTitleChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_FOLDER_COLON, title, kBrowseTitleChars);
     wchar_t displayName[kPathChars] = {};
     BROWSEINFOW info = {};
     info.hwndOwner = owner;
@@ -90,7 +90,8 @@ BOOL BrowseForFolder(HWND owner, wchar_t* path) {
 }  // namespace
 
 int IsAcceptedTargetFolder(const wchar_t* folder) {
-    bool driveAbsolute = folder[0] != L'\0' && folder[1] == L':' && folder[2] == L'\\';
+    // "X:\..." or "X:/...": the same folder, once resolved.
+    bool driveAbsolute = folder[0] != L'\0' && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/');
     wchar_t resolved[kPathChars] = {};
     return driveAbsolute && ResolveTargetFolder(folder, resolved, kPathChars) ? 1 : 0;
 }

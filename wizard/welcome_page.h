@@ -6,7 +6,7 @@
 extern const wchar_t kEulaUrl[];
 
 // TRUE when the welcome page takes the text as the target folder: it starts
-// with a drive, a colon and a backslash (a drive-relative "C:rel" would name
+// with a drive, a colon and a backslash or slash (a drive-relative "C:rel" would name
 // whatever that drive's current directory is when the run starts), and the
 // install run resolves it to a folder short enough for its paths.
 int IsAcceptedTargetFolder(const wchar_t* folder);

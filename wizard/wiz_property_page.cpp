@@ -2,6 +2,7 @@
 
 #include "common/load_string.h"
 #include "common/windows_version.h"
+#include "framework/win_app.h"
 #include "product/product.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
@@ -74,7 +75,7 @@ void CWizPropertyPage::ApplyHeadingFont(int headingId) {
 
 int CWizPropertyPage::ShowMessage(int stringId, UINT type) {
     wchar_t text[kMessageChars] = {};
-    LoadResourceString(stringId, text, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), stringId, text, kMessageChars);
     return ::MessageBoxW(m_pSheet->m_hWnd, text, m_pSheet->m_title, type);
 }
 

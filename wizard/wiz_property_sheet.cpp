@@ -67,7 +67,7 @@ BOOL CWizPropertySheet::OnInitDialog() {
     if (heading) m_headingFont.Attach(heading);
     BOOL result = CPropertySheet::OnInitDialog();
     wchar_t cancelText[kButtonTextChars] = {};
-    LoadResourceString(IDS_CANCEL_TEXT, cancelText, kButtonTextChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_CANCEL_TEXT, cancelText, kButtonTextChars);
     ::SetDlgItemTextW(m_hWnd, IDCANCEL, cancelText);
     SetTitle(m_title);
     return result;
@@ -75,7 +75,7 @@ BOOL CWizPropertySheet::OnInitDialog() {
 
 int CWizPropertySheet::AskToLeave() {
     wchar_t question[kButtonTextChars] = {};
-    LoadResourceString(IDS_LEAVE_QUESTION, question, kButtonTextChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_LEAVE_QUESTION, question, kButtonTextChars);
     return MessageBox(question, m_title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
 }
 

@@ -14,7 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!ReadBenchArguments(target, MAX_PATH, result, MAX_PATH)) return 2;
     CreateFolderPath(target);
     PhaseTimer timer;
-    int status = ExtractPayload(IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", target, 0);
+    int status =
+        ExtractPayload(GetModuleHandleW(nullptr), IDR_PAYLOAD_ZIP, L"ZIP", L"glimmorag_x32.zip", target, 0);
     timer.Report(result[0] ? result : nullptr, status);
     return status == 0 ? 0 : 1;
 }

@@ -79,6 +79,16 @@ TARGET_BARE_DRIVE = 'Ein Laufwerk ohne Ordner ("C:") steht für den aktuellen Or
 TARGET_DRIVE_ROOT = "Das Stammverzeichnis eines Laufwerks oder einer Freigabe kann nicht das Zielverzeichnis sein."
 TARGET_WINDOWS_FOLDER = "Der Windows-Ordner und seine Unterordner können nicht das Zielverzeichnis sein."
 INSTALL_DONE = "Installation abgeschlossen"                 # IDS_INSTALL_DONE
+TARGET_NO_PLAIN_FORM = ("Der Ordner lässt sich nicht als gewöhnlicher Pfad mit Laufwerk oder Freigabe schreiben "
+                        "(ein Gerät, ein Volume oder eine Ebene nur aus Punkten).")
+TARGET_SHELL_PARAMETER = ('Der Ordner enthält eine Folge, die Windows beim Öffnen einer Datei ersetzt '
+                          '("%1", "%*", "%L", "%~" ...).')
+OPTION_TOO_LONG = "Der Wert der Option ist zu lang, um vollständig gelesen zu werden; er wird nicht verwendet."
+TARGET_OPEN_TO_OTHERS = ("Hinweis: In diesem Zielverzeichnis dürfen auch Benutzer ohne Administratorrechte "
+                         "Dateien anlegen, ändern oder löschen. Seine Berechtigungen bleiben, wie sie "
+                         "sind.")                           # IDS_TARGET_OPEN_TO_OTHERS
+ANOTHER_INSTALLATION = ("Eine andere Installation wird gerade ausgeführt. Bitte warten Sie, bis sie "
+                        "beendet ist, und starten Sie die Installation dann noch einmal.")  # IDS_ANOTHER_INSTALLATION
 
 # --- the pages' own texts ---------------------------------------------------
 BACK_TEXT = "< &Zurück"

@@ -110,6 +110,41 @@ TEST(LogOption, TheValueFollowsTheRulesOfTheOtherOptions) {
     }
 }
 
+// A text value that goes on past what its buffer takes is refused whole,
+// never used cut: the first such option is named.
+TEST(TextOptionLength, AValueThatDoesNotFitIsRefusedWhole) {
+    const std::wstring start = L"setup.exe /silent ";
+    struct Case {
+        std::wstring line;
+        const wchar_t* tooLong;
+    } cases[] = {
+        {start + L"/folder=" + std::wstring(252, L'f'), nullptr},
+        {start + L"/folder=" + std::wstring(253, L'f'), L"/folder="},
+        {start + L"/folder=" + std::wstring(252, L'f') + L"/group=1", nullptr},
+        {start + L"/folder=" + std::wstring(250, L'f') + L"      /group=1", nullptr},
+        {start + L"/folder=C:\\" + std::wstring(249, L'f') + L"\\x /group=1", L"/folder="},
+        {start + L"/ini=" + std::wstring(255, L'i'), nullptr},
+        {start + L"/ini=" + std::wstring(256, L'i') + L" /group=1", L"/ini="},
+        {start + L"/log=" + std::wstring(255, L'l'), nullptr},
+        {start + L"/log=C:\\" + std::wstring(254, L'l'), L"/log="},
+        {start + L"/ini=C:\\x /log=" + std::wstring(300, L'l') + L" /folder=" + std::wstring(300, L'f'),
+         L"/folder="},
+        // The value reaches the end of the 519 characters read of a longer
+        // command line.
+        {std::wstring(400, L' ') + start + L"/ini=" + std::wstring(150, L'i'), L"/ini="},
+        {std::wstring(300, L' ') + start + L"/ini=" + std::wstring(150, L'i') + L" /group=1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line.size()) + " characters: " + Narrow(c.line.substr(0, 60)));
+        ParsedLine parsed(c.line.c_str());
+        if (c.tooLong) {
+            EXPECT_STREQ(c.tooLong, parsed.buffers.tooLongOption);
+        } else {
+            EXPECT_EQ(nullptr, parsed.buffers.tooLongOption);
+        }
+    }
+}
+
 class NamedLogTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -134,6 +169,32 @@ TEST_F(NamedLogTest, ARelativeLogStaysWhereTheRunStarted) {
     EXPECT_NE(std::string::npos, Bytes(start_.path() + L"named.log").find("eins\r\n"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((elsewhere_.path() + L"named.log").c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((start_.path() + kInstallLogName).c_str()));
+}
+
+// A log path too long to be read whole whose first 255 characters name an
+// existing file: that file is not touched, and no other log is written.
+TEST_F(NamedLogTest, ALogPathTooLongGoesNowhere) {
+    SetCurrentDirectoryW(start_.path().c_str());
+    std::wstring value = start_.path();
+    value += std::wstring(255 - value.size(), L'n');
+    const std::string before = "die Datei des Benutzers\r\n";
+    {
+        std::ofstream out(value.c_str(), std::ios::binary);
+        out << before;
+    }
+    ASSERT_EQ(before, Bytes(value));
+    for (const wchar_t* rest : {L"x.log", L"\\sub\\folder\\x.log"}) {
+        std::wstring line = L"setup.exe /silent /log=" + value + rest + L" /group=1";
+        ApplyLogOption(line.c_str());
+        EXPECT_FALSE(HasInstallLogPath());
+        AppendInstallLog(L"drei");
+        EXPECT_EQ(before, Bytes(value));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((start_.path() + kInstallLogName).c_str()));
+    }
+    // A usable log named later is written again.
+    ApplyLogOption(L"setup.exe /silent /log=named.log");
+    AppendInstallLog(L"vier");
+    EXPECT_NE(std::string::npos, Bytes(start_.path() + L"named.log").find("vier\r\n"));
 }
 
 TEST_F(NamedLogTest, WithoutTheOptionTheLogIsTheCurrentFoldersAgain) {

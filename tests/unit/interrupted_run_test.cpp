@@ -8,7 +8,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "install/interrupted_run.h"
+#include "payload/leftovers.h"
 #include "temp_folder.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "product/path_limits.h"
-#include "install/settings_file.h"
 #include "payload/staging_names.h"
+#include "product/path_limits.h"
 #include "product/registry_names.h"
+#include "settings/settings_file.h"
 #include "uninstall/installed_files.h"
 
 namespace {

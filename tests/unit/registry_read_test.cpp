@@ -8,10 +8,9 @@
 #include <string>
 
 #include "common/owners.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "guarded_buffer.h"
 #include "registry_sandbox.h"
-#include "uninstall/registry_tree.h"
 
 namespace {
 // The test reads into 16 characters. A stored text fits in 30 bytes: 14

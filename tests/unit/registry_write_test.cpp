@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "common/registry.h"
 #include "registry_sandbox.h"
-#include "shell/registry_write.h"
 
 namespace {
 class RegistryWriteTest : public testing::Test {

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "install/run_lock.h"
+#include "common/run_lock.h"
+#include "product/product.h"
 
 namespace {
 // A thread standing in for another setup's run: holds the lock until told,
@@ -15,7 +16,7 @@ struct OtherRun {
 
 DWORD WINAPI RunOther(void* parameter) {
     auto* other = static_cast<OtherRun*>(parameter);
-    InstallRunLock* lock = new InstallRunLock;
+    RunLock* lock = new RunLock(kInstallRunMutexName);
     SetEvent(other->holding);
     if (other->dies) return 0;  // the lock is never released
     WaitForSingleObject(other->finish, INFINITE);
@@ -30,13 +31,13 @@ struct Waiter {
 
 DWORD WINAPI WaitForRun(void* parameter) {
     auto* waiter = static_cast<Waiter*>(parameter);
-    InstallRunLock lock;
+    RunLock lock(kInstallRunMutexName);
     waiter->held = lock.held();
     SetEvent(waiter->acquired);
     return 0;
 }
 
-TEST(InstallRunLock, ASecondRunWaitsUntilTheFirstHasFinished) {
+TEST(RunLock, ASecondRunWaitsUntilTheFirstHasFinished) {
     OtherRun other;
     HANDLE first = CreateThread(nullptr, 0, RunOther, &other, 0, nullptr);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(other.holding, 10000));
@@ -52,13 +53,13 @@ TEST(InstallRunLock, ASecondRunWaitsUntilTheFirstHasFinished) {
     CloseHandle(second);
 }
 
-TEST(InstallRunLock, ARunThatEndedWithoutReleasingCountsAsFinished) {
+TEST(RunLock, ARunThatEndedWithoutReleasingCountsAsFinished) {
     OtherRun other;
     other.dies = true;
     HANDLE first = CreateThread(nullptr, 0, RunOther, &other, 0, nullptr);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first, 10000));
     CloseHandle(first);
-    InstallRunLock lock;
+    RunLock lock(kInstallRunMutexName);
     EXPECT_TRUE(lock.held());
 }
 }  // namespace

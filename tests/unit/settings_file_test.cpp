@@ -6,9 +6,9 @@
 
 #include "file_bytes.h"
 #include "guarded_buffer.h"
-#include "install/settings_file.h"
-#include "install/toolbar_skin.h"
 #include "scoped_variable.h"
+#include "settings/settings_file.h"
+#include "settings/toolbar_skin.h"
 #include "temp_folder.h"
 
 namespace {

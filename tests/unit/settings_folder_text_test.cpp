@@ -5,8 +5,8 @@
 #include <string>
 
 #include "guarded_buffer.h"
-#include "install/settings_folder_text.h"
 #include "scoped_variable.h"
+#include "settings/settings_folder_text.h"
 
 namespace {
 TEST(ExpandPercentVariables, ReferencesAreReplacedOrDisappear) {

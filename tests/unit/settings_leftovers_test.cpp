@@ -5,8 +5,8 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "install/settings_leftovers.h"
 #include "scoped_variable.h"
+#include "settings/settings_leftovers.h"
 #include "temp_folder.h"
 
 namespace {

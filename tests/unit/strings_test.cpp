@@ -27,11 +27,11 @@ TEST(StringTable, TextsComeOutWithTheirUmlautsAndLineBreaks) {
     };
     for (const auto& c : cases) {
         wchar_t text[1024] = {};
-        LoadResourceString(c.id, text, 1024);
+        LoadResourceString(GetModuleHandleW(nullptr), c.id, text, 1024);
         EXPECT_STREQ(c.text, text) << c.id;
     }
     wchar_t missing[16] = L"junk";
-    LoadResourceString(12, missing, 16);
+    LoadResourceString(GetModuleHandleW(nullptr), 12, missing, 16);
     EXPECT_STREQ(L"", missing);
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "install/toolbar_skin.h"
+#include "settings/toolbar_skin.h"
 
 namespace {
 TEST(SkinForScreen, BoundsOfHeightAndDpi) {

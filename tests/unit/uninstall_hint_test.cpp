@@ -64,7 +64,7 @@ TEST(UninstallHint, TheTextsNameThePlaceInGerman) {
     };
     for (const auto& c : cases) {
         wchar_t text[260] = {};
-        LoadResourceString(c.id, text, 260);
+        LoadResourceString(GetModuleHandleW(nullptr), c.id, text, 260);
         EXPECT_STREQ(c.text, text) << c.id;
     }
 }

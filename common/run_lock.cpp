@@ -1,4 +1,4 @@
-#include "install/run_lock.h"
+#include "common/run_lock.h"
 
 namespace {
 // Dispatches what is queued for the thread; false once a WM_QUIT came,
@@ -17,7 +17,7 @@ bool PumpMessages() {
 }
 }  // namespace
 
-InstallRunLock::InstallRunLock() : m_mutex(CreateMutexW(nullptr, FALSE, kInstallRunMutexName)) {
+RunLock::RunLock(const wchar_t* mutexName) : m_mutex(CreateMutexW(nullptr, FALSE, mutexName)) {
     if (!m_mutex) return;
     bool pumping = true;
     for (;;) {
@@ -32,7 +32,7 @@ InstallRunLock::InstallRunLock() : m_mutex(CreateMutexW(nullptr, FALSE, kInstall
     }
 }
 
-InstallRunLock::~InstallRunLock() {
+RunLock::~RunLock() {
     if (m_held) ReleaseMutex(m_mutex);
     if (m_mutex) CloseHandle(m_mutex);
 }

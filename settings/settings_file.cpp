@@ -1,4 +1,4 @@
-#include "install/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <wchar.h>
 #include <windows.h>
@@ -6,11 +6,11 @@
 
 #include "common/folder_creation.h"
 #include "common/path_text.h"
-#include "install/settings_copy.h"
-#include "install/settings_folder_text.h"
-#include "install/settings_utf16.h"
-#include "install/toolbar_skin.h"
 #include "product/product.h"
+#include "settings/settings_copy.h"
+#include "settings/settings_folder_text.h"
+#include "settings/settings_utf16.h"
+#include "settings/toolbar_skin.h"
 
 namespace {
 const wchar_t kOthersSection[] = L"Others";

@@ -1,4 +1,4 @@
-#include "install/toolbar_skin.h"
+#include "settings/toolbar_skin.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "install/settings_copy.h"
+#include "settings/settings_copy.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,9 +12,9 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
-#include "install/settings_utf16.h"
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 #include "product/product.h"
+#include "settings/settings_utf16.h"
 
 namespace {
 constexpr size_t kCopyChunkBytes = 64 * 1024;

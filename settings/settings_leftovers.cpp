@@ -1,13 +1,13 @@
-#include "install/settings_leftovers.h"
+#include "settings/settings_leftovers.h"
 
 #include <windows.h>
 #include <strsafe.h>
 
 #include "common/file_io.h"
 #include "common/path_text.h"
-#include "install/settings_file.h"
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 #include "product/product.h"
+#include "settings/settings_file.h"
 
 namespace {
 // Room for the settings of an installation that an earlier setup made with a

@@ -1,11 +1,11 @@
-#include "payload/contained_folder.h"
+#include "common/contained_folder.h"
 
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
 
 #include "common/owners.h"
-#include "payload/open_file_rename.h"
+#include "common/open_file_rename.h"
 
 namespace {
 // The native calls and structures that every Windows NT has: deleting and

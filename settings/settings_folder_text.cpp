@@ -1,4 +1,4 @@
-#include "install/settings_folder_text.h"
+#include "settings/settings_folder_text.h"
 
 #include <wchar.h>
 #include <windows.h>
