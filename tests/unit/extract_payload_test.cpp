@@ -595,7 +595,7 @@ TEST_F(ExtractPayloadTest, TemporaryNamesTakenBeforehandNeverFailTheRun) {
         ASSERT_TRUE(CreateDirectoryW((tempFolder_ + name).c_str(), nullptr));
         taken[name + L"\\"] = "folder";
     }
-    ASSERT_EQ(0, ExtractPayload(1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    ASSERT_EQ(0, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
     EXPECT_EQ("top", ReadBytes(In("top.txt")));
     EXPECT_EQ(taken, Snapshot(tempFolder_));
 }
