@@ -76,8 +76,8 @@ void ReportInstallError(const InstallRequest* request, int messageId, const wcha
 void ReportLinkInTarget(const InstallRequest* request, const wchar_t* folder, const wchar_t* link) {
     wchar_t message[kMessageChars] = {};
     wchar_t reason[kMessageChars] = {};
-    LoadResourceString(IDS_INSTALL_FAILED, message, kMessageChars);
-    LoadResourceString(IDS_TARGET_HOLDS_LINK, reason, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_FAILED, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_HOLDS_LINK, reason, kMessageChars);
     wchar_t text[2 * kMessageChars + 2 * kWorkFolderChars] = {};
     if (!request->Silent) {
         StringCchPrintfW(text, ARRAYSIZE(text), L"%s\n\n%s\n%s", message, reason, link);

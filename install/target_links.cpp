@@ -15,6 +15,8 @@ namespace {
 bool LeadsElsewhere(const ContainedFolder& folder, const wchar_t* path, wchar_t* found, size_t foundChars) {
     if (folder.Check(path) != Reach::kElsewhere) return false;
     StringCchCopyW(found, foundChars, path);
+    size_t length = wcslen(found);
+    if (length > 0 && found[length - 1] == L'\\') found[length - 1] = L'\0';  // a folder member
     return true;
 }
 

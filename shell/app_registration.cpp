@@ -75,7 +75,7 @@ void RegisterSettingsFolder(const wchar_t* settingsFolder) {
     if (settingsFolder && settingsFolder[0])
         WriteRegistryString(key, kSettingsFolderValue, settingsFolder);
     else
-        RegDeleteValueW(key.get(), kSettingsFolderValue);  // a missing value is fine
+        DeleteRegistryValue(key.get(), kSettingsFolderValue);  // a missing value is fine
 }
 
 void RegisterCapabilities(const wchar_t* viewerExePath) {

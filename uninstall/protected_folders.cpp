@@ -10,7 +10,7 @@
 
 #include "common/canonical_path.h"
 #include "common/owners.h"
-#include "common/registry_read.h"
+#include "common/registry.h"
 #include "product/path_limits.h"
 
 namespace {
