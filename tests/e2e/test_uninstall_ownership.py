@@ -128,6 +128,29 @@ class Ownership(harness.ScenarioTest):
         self.assertEqual(documents_before, sorted(os.listdir(p.unix_path(documents))))
         self.assertEqual({}, file_state.registered(p))
 
+    def test_a_registration_that_cannot_be_removed_keeps_the_entry(self):
+        # The "Applications" entry's command, which names the installed
+        # viewer, may not be deleted: the removal is not finished (3), the
+        # uninstall entry stays, and once the key may go again the same
+        # command finishes it.
+        p = self.prefix("kept-registration")
+        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimFest", *OPTIONS))
+        entry = file_state.registered(p)
+        command = r"SOFTWARE\Classes\Applications\glimmora32.exe\shell\open\command"
+        security = os.path.join(harness.TEST_BIN, "key_security.exe")
+        self.assertEqual(0, p.wine(security, "deny", command))
+        self.assertEqual(3, p.wine("C:\\GlimFest\\gm_uninstall.exe", "/silent"))
+        self.assertEqual(entry, file_state.registered(p))
+        self.assertTrue(os.path.exists(p.unix_path("C:\\GlimFest\\gm_uninstall.exe")))
+
+        self.assertEqual(0, p.wine(security, "allow", command))
+        self.assertEqual(0, p.wine("C:\\GlimFest\\gm_uninstall.exe", "/silent"))
+        p.wine("wineboot", "-r")
+        self.assertEqual({}, file_state.registered(p))
+        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual({"GlimFest", os.path.join("GlimFest", "glimmora32.ini")}, test_uninstall.files_of(p) - files)
+
 
 if __name__ == "__main__":
     harness.main()
