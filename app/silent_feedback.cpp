@@ -38,6 +38,16 @@ void SilentFeedback::ReportWarning(int messageId, const wchar_t* folder) {
     LogMessageAndFolder(messageId, folder, true);
 }
 
+void SilentFeedback::ReportLinkInTarget(const wchar_t* folder, const wchar_t* link) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_FAILED, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_HOLDS_LINK, reason, kMessageChars);
+    wchar_t line[2 * kMessageChars + 2 * kFolderChars] = {};
+    StringCchPrintfW(line, ARRAYSIZE(line), L"%s: %s\n%s %s", folder, message, reason, link);
+    AppendInstallLog(line);
+}
+
 void SilentFeedback::ReportRefusedFolder(const wchar_t* folder, int reasonId) {
     wchar_t message[kMessageChars] = {};
     wchar_t reason[kMessageChars] = {};

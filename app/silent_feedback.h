@@ -11,6 +11,9 @@ public:
     void ReportError(int messageId, const wchar_t* folder) override;
     // One log entry, "folder: message".
     void ReportWarning(int messageId, const wchar_t* folder) override;
+    // One log entry: the folder, ": ", string 7, and on a line of its own
+    // the reason and the link.
+    void ReportLinkInTarget(const wchar_t* folder, const wchar_t* link) override;
     // One log entry: string 5, ": ", the folder, and the reason on a line
     // of its own.
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override;

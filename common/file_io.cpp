@@ -1,5 +1,8 @@
 #include "common/file_io.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 bool IsExistingFolder(const wchar_t* path) {
     DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -26,4 +29,16 @@ bool HasFileSize(const wchar_t* path, unsigned long long bytes) {
 bool WriteAll(HANDLE file, const void* data, DWORD count) {
     DWORD written = 0;
     return WriteFile(file, data, count, &written, nullptr) && written == count;
+}
+
+FILE* WritingStreamOf(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE || !file) return nullptr;
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
+    if (descriptor == -1) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(descriptor, "wb");
+    if (!stream) _close(descriptor);
+    return stream;
 }

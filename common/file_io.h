@@ -1,5 +1,6 @@
 // Questions to the file system about one path, and the checked write.
 #pragma once
+#include <stdio.h>
 #include <windows.h>
 
 // Whether path names a folder that exists.
@@ -18,3 +19,7 @@ bool HasFileSize(const wchar_t* path, unsigned long long bytes);
 // Writes count bytes to the open file through the system, which reports
 // every short write; false unless all of them were written.
 bool WriteAll(HANDLE file, const void* data, DWORD count);
+
+// A stream of the run-time library that writes (binary) to the open file
+// and owns it from then on; null (the file closed) when none can be made.
+FILE* WritingStreamOf(HANDLE file);

@@ -21,6 +21,10 @@ public:
     // Something the caller should know that does not stop the run: the
     // string id of its message and the folder it concerns.
     virtual void ReportWarning(int messageId, const wchar_t* folder) = 0;
+    // A link (junction, symbolic link) found below the target folder where
+    // the run would write, replace or delete: the folder, and the link's
+    // path. The run then stops with error 7 before it changes anything.
+    virtual void ReportLinkInTarget(const wchar_t* folder, const wchar_t* link) = 0;
     // A target folder that takes no installation: the folder that the
     // refusal concerns (as typed, or resolved) and the string id of the
     // reason. The run then stops with error 5.

@@ -12,7 +12,9 @@ constexpr size_t kInstallLogPathChars = kDoublePathChars;
 // "Glimmora_Install.log" in the current directory, or to the file that
 // SetInstallLogPath named. 8-bit text: characters
 // up to U+00FF as the byte of the same value, others as "?"; line breaks as
-// CR LF. A log that cannot be opened loses the entry without a sign.
+// CR LF. A log that cannot be opened loses the entry without a sign, and so
+// does a log whose name is a link of any kind (written through, it would
+// change whatever file the link leads to).
 void AppendInstallLog(const wchar_t* message);
 
 // Sends every later entry of this process to the file at path (made

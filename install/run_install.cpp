@@ -12,6 +12,7 @@
 #include "framework/win_app.h"
 #include "install/component_version.h"
 #include "install/target_folder.h"
+#include "install/target_links.h"
 #include "install/target_permissions.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
@@ -22,6 +23,7 @@
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/settings_utf16.h"
+#include "shell/app_registration.h"
 #include "shell/shell_integration.h"
 
 namespace {
@@ -118,6 +120,15 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     if (existingPrefix >= wcslen(workFolder) && OthersMayWrite(workFolder))
         feedback->ReportWarning(IDS_TARGET_OPEN_TO_OTHERS, workFolder);
 
+    // Nothing below an existing target is changed through a link: a run
+    //    that finds one stops before it changes anything.
+    wchar_t link[kWorkFolderChars] = {};
+    if (FindLinkInTarget(workFolder, link, kWorkFolderChars)) {
+        feedback->ReportLinkInTarget(workFolder, link);
+        reported = kSetupInstallFailed;
+        return kRunStopped;
+    }
+
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};
     StringCchPrintfW(pluginsFolder, kPathChars, L"%sPlugins", workFolder);
@@ -153,8 +164,8 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     //    settings folder that this run makes goes on record too.
     feedback->ReportProgress(InstallStep::kSettings, 0, 0);
     wchar_t settingsFolder[kPathChars] = {};
-    bool settingsFolderExisted = !RedirectedSettingsFolder(request->IniFolder, settingsFolder) ||
-                                 IsExistingFolder(settingsFolder);
+    bool redirected = RedirectedSettingsFolder(request->IniFolder, settingsFolder);
+    bool settingsFolderExisted = !redirected || IsExistingFolder(settingsFolder);
     wchar_t settingsIni[kPathChars] = {};
     WriteSettingsFile(workFolder, request->IniFolder, settingsIni);
     if (!settingsFolderExisted && IsExistingFolder(settingsFolder)) RecordSettingsFolder(workFolder, settingsFolder);
@@ -169,6 +180,7 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     //    payload went to; the result is not used.
     feedback->ReportProgress(InstallStep::kShellIntegration, 0, 0);
     RunShellIntegration(&request->Shell, confirmed, workFolder);
+    RegisterSettingsFolder(redirected ? settingsFolder : nullptr);
 
     // 9. The settings file in its UTF-16 form; the result is not used.
     feedback->ReportProgress(InstallStep::kSettingsConversion, 0, 0);

@@ -12,6 +12,7 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "payload/archive_temp_copy.h"
+#include "common/contained_folder.h"
 #include "payload/folder_record.h"
 #include "payload/member_files.h"
 #include "payload/memory_archive.h"
@@ -94,8 +95,11 @@ bool PrepareMembers(unzFile archive, ZPOS64_T count, int keepIconsPlugin, ULONGL
     return unzGoToFirstFile(archive) == UNZ_OK;
 }
 
+// A new file at path (relative to the target folder, the current
+// directory): never one that a name already there leads to. An earlier file
+// of that name is deleted first, and only when it is no link.
 HANDLE CreateWritableFile(const wchar_t* path, DWORD access = GENERIC_WRITE) {
-    return CreateFileW(path, access, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFreshFile(path, access, 0);
 }
 
 // Creates a member's staged file for writing, and for its rename through

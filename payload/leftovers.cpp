@@ -7,6 +7,7 @@
 #include "common/file_io.h"
 #include "common/path_text.h"
 #include "payload/archive_temp_copy.h"
+#include "common/contained_folder.h"
 #include "payload/member_files.h"
 #include "product/installed_members.h"
 #include "settings/settings_leftovers.h"
@@ -43,25 +44,28 @@ bool HasStagedLeftovers(const wchar_t* finalPath) {
            (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsExistingFile(aside));
 }
 
-bool ResolveStagedLeftovers(const wchar_t* finalPath) {
+bool ResolveStagedLeftovers(const ContainedFolder& folder, const wchar_t* finalPath) {
     bool found = false;
     wchar_t aside[kLeftoverPathChars];
     if (SuffixedName(finalPath, kSetAsideSuffix, aside, kLeftoverPathChars) && IsExistingFile(aside)) {
         found = true;
-        if (GetFileAttributesW(finalPath) == INVALID_FILE_ATTRIBUTES)
-            MoveFileExW(aside, finalPath, 0);
+        // Through checked handles only: a set-aside name that is a link
+        // stays as it is, and so does whatever it leads to.
+        if (folder.Check(finalPath) == Reach::kMissing)
+            folder.Move(aside, finalPath);
         else
-            DeleteFileW(aside);
+            folder.Delete(aside);
     }
     wchar_t staged[kLeftoverPathChars];
     if (SuffixedName(finalPath, kStagedSuffix, staged, kLeftoverPathChars) && IsExistingFile(staged)) {
         found = true;
-        DeleteFileW(staged);
+        folder.Delete(staged);
     }
     return found;
 }
 
 void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members, int count) {
+    ContainedFolder contained(folder);
     LeftoverFolders folders;
     for (int i = 0; i < count; ++i) {
         size_t length = wcslen(members[i]);
@@ -70,7 +74,7 @@ void ResolveMemberLeftovers(const wchar_t* folder, const wchar_t* const* members
         if (FAILED(StringCchPrintfW(path, kLeftoverPathChars, L"%s%s", folder, members[i]))) continue;
         for (wchar_t* p = path; *p; ++p)
             if (*p == L'/') *p = L'\\';
-        if (folders.MayHold(path)) ResolveStagedLeftovers(path);
+        if (folders.MayHold(path)) ResolveStagedLeftovers(contained, path);
     }
 }
 

@@ -14,10 +14,13 @@
 // Absolute member paths of the uninstaller, relative ones of the setup.
 constexpr size_t kLeftoverPathChars = kDoublePathChars + kStagedNameChars;
 
-// For the member file at finalPath: a set-aside file goes back to the final
-// name when that is missing, and is removed otherwise; a staged file is
-// removed. Returns true when either was there.
-bool ResolveStagedLeftovers(const wchar_t* finalPath);
+class ContainedFolder;
+
+// For the member file at finalPath inside folder: a set-aside file goes
+// back to the final name when that is missing, and is removed otherwise; a
+// staged file is removed. Nothing is moved or deleted through a link
+// (common/contained_folder.h). Returns true when either was there.
+bool ResolveStagedLeftovers(const ContainedFolder& folder, const wchar_t* finalPath);
 
 // Whether the folders of member paths hold any name with a staged or a
 // set-aside suffix, asked once a folder: members of a folder without any

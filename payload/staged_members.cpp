@@ -5,7 +5,7 @@
 
 #include "common/file_io.h"
 #include "common/replace_file.h"
-#include "payload/open_file_rename.h"
+#include "common/open_file_rename.h"
 #include "payload/staging_names.h"
 
 struct StagedMembers::File {

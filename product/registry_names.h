@@ -109,6 +109,10 @@ constexpr const wchar_t kEstimatedSizeValue[] = L"EstimatedSize";
 constexpr const wchar_t kQuietUninstallStringValue[] = L"QuietUninstallString";
 constexpr const wchar_t kNoModifyValue[] = L"NoModify";
 constexpr const wchar_t kNoRepairValue[] = L"NoRepair";
+// The settings folder given with "/ini=", for the uninstaller: the only
+// folder outside the installation whose settings file it deletes, and which
+// it may remove, since only administrators can write this entry.
+constexpr const wchar_t kSettingsFolderValue[] = L"SettingsFolder";
 // Version major, minor; then the bitness suffix.
 constexpr const wchar_t kUninstallDisplayNamePattern[] = L"Glimmora %d.%d";
 constexpr const wchar_t kUninstallDisplayNameSuffix[] = L" (32-bit)";

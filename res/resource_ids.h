@@ -35,6 +35,9 @@
 #define IDS_TARGET_OPEN_TO_OTHERS      50
 // Another installation or removal holds the run lock past its wait
 #define IDS_ANOTHER_INSTALLATION       1618
+// Why a run stopped with error 7 before it changed anything: a link below
+// the target folder (its path follows)
+#define IDS_TARGET_HOLDS_LINK          60
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974

@@ -12,6 +12,7 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
+#include "common/contained_folder.h"
 #include "product/product.h"
 #include "settings/settings_utf16.h"
 
@@ -26,7 +27,9 @@ const wchar_t kMissing[] = L"\x01";
 // Copies the rest of source into a new file at target, byte for byte. True
 // when all of it reached the disk; otherwise the target is removed.
 bool CopyBytes(FILE* source, const wchar_t* target) {
-    ScopedFile out(_wfopen(target, L"wb"));
+    // Never written through a link of its name (the settings folder may
+    // be one that users can change).
+    ScopedFile out(WritingStreamOf(CreateFreshFile(target, GENERIC_WRITE, 0)));
     if (!out.get()) return false;
     HeapBlock chunk(kCopyChunkBytes);
     bool written = chunk.get() != nullptr;

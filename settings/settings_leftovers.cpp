@@ -5,6 +5,7 @@
 
 #include "common/file_io.h"
 #include "common/path_text.h"
+#include "common/contained_folder.h"
 #include "product/product.h"
 #include "settings/settings_file.h"
 
@@ -17,7 +18,9 @@ bool RemoveTempFileIn(const wchar_t* folder) {
     wchar_t path[kLongPathChars];
     if (FAILED(StringCchPrintfW(path, kLongPathChars, L"%s%s", folder, kSettingsTempFileName))) return false;
     if (!IsExistingFile(path)) return false;
-    DeleteFileW(path);
+    // The folder may be one that users can change: a link of that name
+    // stays, and so does what it leads to.
+    ContainedFolder(folder).Delete(path);
     return true;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include "common/contained_folder.h"
 #include "common/file_io.h"
 #include "common/owners.h"
 #include "common/path_text.h"
@@ -98,7 +99,9 @@ bool WriteSwappedUnits(FILE* source, FILE* out, ULONGLONG* bytes, int* pieces) {
 bool WriteSettingsInUtf16(FILE* source, const wchar_t* target, int* pieces, bool* created) {
     *pieces = 0;
     SettingsTextForm form = source ? ReadSettingsTextForm(source) : SettingsTextForm::kAnsi;
-    ScopedFile out(_wfopen(target, L"wb"));
+    // Never written through a link of its name (the settings folder may
+    // be one that users can change).
+    ScopedFile out(WritingStreamOf(CreateFreshFile(target, GENERIC_WRITE, 0)));
     if (created) *created = out.get() != nullptr;
     if (!out.get()) return false;
 

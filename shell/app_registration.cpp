@@ -68,6 +68,16 @@ void RegisterUninstallEntry(const wchar_t* installFolder, const wchar_t* viewerE
     WriteRegistryDword(key, kNoRepairValue, 1);
 }
 
+void RegisterSettingsFolder(const wchar_t* settingsFolder) {
+    RegistryKey key;
+    OpenRegistryKey(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_SET_VALUE, &key);
+    if (!key) return;
+    if (settingsFolder && settingsFolder[0])
+        WriteRegistryString(key, kSettingsFolderValue, settingsFolder);
+    else
+        DeleteRegistryValue(key.get(), kSettingsFolderValue);  // a missing value is fine
+}
+
 void RegisterCapabilities(const wchar_t* viewerExePath) {
     {
         RegistryKey appKey;

@@ -14,6 +14,12 @@ void RegisterApplication(const wchar_t* openCommand);
 // The Uninstall key with its nine values. installFolder ends in a backslash.
 void RegisterUninstallEntry(const wchar_t* installFolder, const wchar_t* viewerExePath);
 
+// The settings folder given with "/ini=" in the uninstall entry (which only
+// administrators can change), or no such value when settingsFolder is empty
+// or null: the uninstaller deletes settings outside the installation folder
+// only where this entry names them.
+void RegisterSettingsFolder(const wchar_t* settingsFolder);
+
 // "SOFTWARE\Glimmora" with its open command and capabilities, the empty
 // FileAssociations key the association pass fills, and the line under
 // "RegisteredApplications" when that key exists.

@@ -10,6 +10,7 @@
 
 #include "common/canonical_path.h"
 #include "common/owners.h"
+#include "common/registry.h"
 #include "product/path_limits.h"
 
 namespace {
@@ -65,6 +66,55 @@ bool CoversKnown(const wchar_t* candidate, const wchar_t* known) {
     if (_wcsnicmp(normal, candidate, length) != 0) return false;
     return normal[length] == L'\0' || normal[length] == L'\\' || candidate[length - 1] == L'\\';
 }
+constexpr const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+constexpr const wchar_t kProfilesDirectoryValue[] = L"ProfilesDirectory";
+constexpr const wchar_t kProfileImagePathValue[] = L"ProfileImagePath";
+
+bool SameNormalized(const wchar_t* candidate, const wchar_t* folder) {
+    wchar_t normal[kUninstallPathChars];
+    return folder && folder[0] && NormalizeFolder(folder, normal, kUninstallPathChars) &&
+           _wcsicmp(normal, candidate) == 0;
+}
+
+// A registry text with its variables expanded (kUninstallPathChars).
+bool ReadExpanded(HKEY key, const wchar_t* valueName, wchar_t* out) {
+    wchar_t raw[kUninstallPathChars] = {};
+    if (!ReadRegistryKeyString(key, valueName, raw, kUninstallPathChars)) return false;
+    DWORD length = ExpandEnvironmentStringsW(raw, out, kUninstallPathChars);
+    return length > 0 && length <= kUninstallPathChars;
+}
+
+// Whether candidate (normalised) is the root of any user's profile: a
+// profile the system lists, or a folder directly in the folder of the
+// profiles (also one whose user has not signed in yet).
+bool IsProfileRoot(const wchar_t* candidate) {
+    wchar_t parent[kUninstallPathChars];
+    if (FAILED(StringCchCopyW(parent, kUninstallPathChars, candidate))) return true;
+    wchar_t* separator = wcsrchr(parent, L'\\');
+    if (!separator) return false;
+    *separator = L'\0';
+
+    wchar_t known[kUninstallPathChars];
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, known))) {
+        wchar_t* own = wcsrchr(known, L'\\');
+        if (own) *own = L'\0';
+        if (SameNormalized(parent, known)) return true;
+    }
+    RegistryKey profiles;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ, profiles.receive()) != ERROR_SUCCESS)
+        return false;
+    if (ReadExpanded(profiles.get(), kProfilesDirectoryValue, known) && SameNormalized(parent, known)) return true;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD chars = ARRAYSIZE(name);
+        if (RegEnumKeyExW(profiles.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        RegistryKey profile;
+        if (RegOpenKeyExW(profiles.get(), name, 0, KEY_QUERY_VALUE, profile.receive()) == ERROR_SUCCESS &&
+            ReadExpanded(profile.get(), kProfileImagePathValue, known) && SameNormalized(candidate, known))
+            return true;
+    }
+}
 }  // namespace
 
 bool NormalizeFolder(const wchar_t* folder, wchar_t* out, unsigned long outChars) {
@@ -83,7 +133,7 @@ bool NormalizeFolder(const wchar_t* folder, wchar_t* out, unsigned long outChars
 bool IsProtectedFolder(const wchar_t* folder) {
     wchar_t candidate[kUninstallPathChars];
     if (!NormalizeFolder(folder, candidate, kUninstallPathChars)) return true;
-    if (IsRoot(candidate)) return true;
+    if (IsRoot(candidate) || IsProfileRoot(candidate)) return true;
 
     wchar_t known[kUninstallPathChars];
     for (int id : kFolderIds)

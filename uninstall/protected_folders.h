@@ -2,7 +2,8 @@
 // settings or the user's answers say: the root of a drive or share, and
 // every folder of the system and the user's profile that the system names
 // (Windows, Program Files, the profile, Desktop, Documents, AppData ...),
-// together with every folder above one of them.
+// together with every folder above one of them, and the profile root of
+// every user (each folder directly in the folder of the profiles).
 #pragma once
 
 // Whether folder (absolute, with or without a final backslash) is one of

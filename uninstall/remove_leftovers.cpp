@@ -8,6 +8,7 @@
 #include "payload/leftovers.h"
 #include "product/path_limits.h"
 #include "uninstall/installed_files.h"
+#include "uninstall/remove_files.h"
 
 namespace {
 // folder + member for file members only: their leftovers stand beside them.
@@ -47,5 +48,5 @@ bool ReadFolderRecords(const wchar_t* folder, FolderRecord* record) {
 void RemoveSetupLeftovers(const wchar_t* folder) {
     RecoverInterruptedRun(folder);
     wchar_t path[kUninstallPathChars];
-    if (StagedRecordIn(folder, path)) DeleteFileW(path);
+    if (StagedRecordIn(folder, path)) DeleteInsideFolder(folder, path, nullptr);
 }

@@ -188,6 +188,12 @@ bool IsOwnUninstallEntry(const wchar_t* folder) {
            NormalizeFolder(folder, own, kUninstallPathChars) && _wcsicmp(location, own) == 0;
 }
 
+bool ReadRegisteredSettingsFolder(const wchar_t* folder, wchar_t* settingsFolder) {
+    return IsOwnUninstallEntry(folder) &&
+           ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, kSettingsFolderValue, settingsFolder, kPathChars) &&
+           settingsFolder[0] != L'\0';
+}
+
 bool RemoveUninstallEntry(const wchar_t* folder) {
     return !IsOwnUninstallEntry(folder) || DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
 }

@@ -19,6 +19,11 @@ int RemainingOwnRegistrations(const wchar_t* folder);
 // Whether the uninstall entry belongs to the installation in folder.
 bool IsOwnUninstallEntry(const wchar_t* folder);
 
+// The settings folder that the uninstall entry of the installation in
+// folder names (kPathChars); false when it is not this installation's entry
+// or names none.
+bool ReadRegisteredSettingsFolder(const wchar_t* folder, wchar_t* settingsFolder);
+
 // Deletes the uninstall entry when it belongs to the installation in folder.
 // False only when it does and could not be deleted.
 bool RemoveUninstallEntry(const wchar_t* folder);

@@ -13,16 +13,19 @@
 #include "product/registry_names.h"
 #include "shell/shortcuts.h"
 #include "uninstall/own_paths.h"
+#include "uninstall/remove_files.h"
 
 namespace {
 // Deletes the link at path (kPathChars) when it is this installation's.
-void DeleteOwnLink(const wchar_t* path, const wchar_t* folder) {
-    if (IsOwnLink(path, folder)) DeleteFileW(path);
+// The file itself, never what a file-system link of its name leads to.
+void DeleteOwnLink(const wchar_t* linkFolder, const wchar_t* path, const wchar_t* folder) {
+    if (IsOwnLink(path, folder)) DeleteInsideFolder(linkFolder, path, nullptr);
 }
 
 void DeleteIn(const wchar_t* linkFolder, const wchar_t* name, const wchar_t* folder) {
     wchar_t path[kPathChars];
-    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", linkFolder, name))) DeleteOwnLink(path, folder);
+    if (SUCCEEDED(StringCchPrintfW(path, kPathChars, L"%s%s", linkFolder, name)))
+        DeleteOwnLink(linkFolder, path, folder);
 }
 
 void RemoveGroup(int programsCsidl, const wchar_t* folder) {
@@ -37,7 +40,7 @@ void RemoveGroup(int programsCsidl, const wchar_t* folder) {
     wchar_t path[kPathChars];
     for (const wchar_t* version : kOldGroupLinkVersions)
         if (SUCCEEDED(StringCchPrintfW(path, kPathChars, kOldGroupLinkPattern, group, version)))
-            DeleteOwnLink(path, folder);
+            DeleteOwnLink(group, path, folder);
     for (const GroupLink& link : kGroupLinks) DeleteIn(group, link.linkName, folder);
     RemoveDirectoryW(group);  // only when nothing else is left in it
 }

@@ -15,10 +15,11 @@
 // Exit codes: 0 removed; 1 cancelled by the user; 2 the folder holds
 // nothing of an installation (no installed file, no leftover of a setup
 // run, no folder record, no uninstall entry of this folder); 3 files in use
-// remain, or a registration that leads into the folder could not be removed:
-// the uninstall entry and the uninstaller stay, run it again; 1618 another
-// uninstaller or a setup kept running for the whole wait (two minutes):
-// nothing was removed, run it again later.
+// remain, a registration that leads into the folder could not be removed,
+// or entries that are links to elsewhere (left as they are): the uninstall
+// entry and the uninstaller stay, run it again; 1618 another uninstaller or
+// a setup kept running for the whole wait (two minutes): nothing was
+// removed, run it again later.
 #include <wchar.h>
 #include <windows.h>
 #include <strsafe.h>
@@ -55,6 +56,10 @@ constexpr const wchar_t kDoneWithLeftovers[] =
     L"Glimmora wurde nicht vollständig entfernt.\n\nEinige Dateien in %s werden noch verwendet und "
     L"konnten nicht gelöscht werden. Bitte beenden Sie Glimmora und starten Sie die Deinstallation "
     L"danach noch einmal.";
+constexpr const wchar_t kLinksLeft[] =
+    L"Glimmora wurde nicht vollständig entfernt.\n\nIm Installationsverzeichnis führt ein Link (symbolische "
+    L"Verknüpfung oder Junction) an einen anderen Ort. Er wurde nicht angetastet, und nichts wurde durch ihn "
+    L"gelöscht:\n\n%s";
 
 int Ask(const wchar_t* text) {
     return MessageBoxW(nullptr, text, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
@@ -116,11 +121,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     FolderRecord record;
     ReadFolderRecords(folder, &record);
+    wchar_t settingsFolder[kPathChars] = {};
+    ReadRegisteredSettingsFolder(folder, settingsFolder);
     RemoveSetupLeftovers(folder);
     RemoveShortcuts(folder);
     RemoveRegistration(folder);
-    if (deleteSettings) RemoveSettingsFiles(folder, record);
-    int left = RemoveInstalledFiles(folder, exePath, record);
+    LinksMet links;
+    if (deleteSettings) RemoveSettingsFiles(folder, record, settingsFolder, &links);
+    int left = RemoveInstalledFiles(folder, exePath, record, &links);
+    // A link stays as it is, and so does a leftover that could not be put
+    // back or removed: the removal is then not finished either.
+    left += links.count;
+    if (HasSetupLeftovers(folder)) ++left;
     // A registration that still leads into this folder keeps the entry, so
     // that the next run can finish it.
     left += RemainingOwnRegistrations(folder);
@@ -133,10 +145,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (left == 0 && !ScheduleSelfRemoval(exePath)) ++left;
     if (left == 0) {
         const bool ownFolder = IsOwnInstallationFolder(folder, record);
-        DeleteFileW(recordPath);
+        DeleteInsideFolder(folder, recordPath, nullptr);
         if (ownFolder) ScheduleFolderRemoval(folder, exePath);
     }
 
-    if (!silent) Tell(left ? MB_ICONWARNING : MB_ICONINFORMATION, left ? kDoneWithLeftovers : kDone, folder);
+    if (!silent && links.count)
+        Tell(MB_ICONWARNING, kLinksLeft, links.first);
+    else if (!silent)
+        Tell(left ? MB_ICONWARNING : MB_ICONINFORMATION, left ? kDoneWithLeftovers : kDone, folder);
     return left ? kUninstallFilesInUse : kUninstallRemoved;
 }

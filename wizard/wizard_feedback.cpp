@@ -40,6 +40,16 @@ void WizardFeedback::ReportRefusedFolder(const wchar_t* folder, int reasonId) {
     Show(text, MB_ICONERROR);
 }
 
+void WizardFeedback::ReportLinkInTarget(const wchar_t*, const wchar_t* link) {
+    wchar_t message[kMessageChars] = {};
+    wchar_t reason[kMessageChars] = {};
+    LoadResourceString(AfxGetResourceHandle(), IDS_INSTALL_FAILED, message, kMessageChars);
+    LoadResourceString(AfxGetResourceHandle(), IDS_TARGET_HOLDS_LINK, reason, kMessageChars);
+    wchar_t text[3 * kMessageChars] = {};
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s\n\n%s\n%s", message, reason, link);
+    Show(text, MB_ICONERROR);
+}
+
 bool WizardFeedback::ConfirmAssociations() {
     wchar_t question[kMessageChars] = {};
     LoadResourceString(AfxGetResourceHandle(), IDS_ASSOC_QUESTION, question, kMessageChars);

@@ -22,6 +22,8 @@ public:
     void ReportWarning(int, const wchar_t*) override {}
     // String 5, an empty line and the reason, MB_ICONERROR.
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override;
+    // Error 7 with the reason and the link's path.
+    void ReportLinkInTarget(const wchar_t* folder, const wchar_t* link) override;
     // String 9, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 (No the default).
     bool ConfirmAssociations() override;
     // From the first step on the run installs: the sheet no longer asks.

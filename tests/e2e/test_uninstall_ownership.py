@@ -7,23 +7,13 @@ import os
 import file_state
 import harness
 import test_uninstall
-from product_texts import IDOK, IDYES, UNINSTALL_QUESTION_START, UNINSTALLER_TITLE
+import uninstall_steps
 
 OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/assoc=1"]
-RECORD = "gm_folders.dat"
 MEMBER_FOLDERS = ["Languages", "Plugins", "Help", "Html", "Toolbars"]
-
-
-def record_of(p, folder):
-    with open(p.unix_path(folder + "\\" + RECORD), "rb") as f:
-        data = f.read()
-    assert data.startswith(b"\xff\xfe"), data[:8]
-    return data[2:].decode("utf-16-le").split("\r\n")[:-1]
-
-
-def add_to_record(p, folder, names):
-    with open(p.unix_path(folder + "\\" + RECORD), "ab") as f:
-        f.write("".join(n + "\r\n" for n in names).encode("utf-16-le"))
+RECORD = uninstall_steps.RECORD
+record_of = uninstall_steps.record_of
+add_to_record = uninstall_steps.add_to_record
 
 
 def below(files, rel):
@@ -37,21 +27,7 @@ class Ownership(harness.ScenarioTest):
         return p
 
     def uninstall_answering_yes(self, p, folder):
-        """The interactive uninstaller of folder, answered "Ja" to removing
-        and to deleting the settings; then the next start of Windows."""
-        uninstaller = p.start(folder + "\\gm_uninstall.exe")
-        press = os.path.join(harness.TEST_BIN, "press_dialog_button.exe")
-        texts = []
-        for number, button in enumerate((IDYES, IDYES, IDOK)):  # Ja, Ja, OK
-            text = os.path.join(p.root, "dialog-%d.txt" % number)
-            self.assertEqual(0, p.wine(press, UNINSTALLER_TITLE, str(button), harness.windows_path_of(text)))
-            with open(text, "rb") as f:
-                texts.append(f.read().decode("utf-16-le"))
-        self.assertEqual(0, uninstaller.wait(timeout=60))
-        self.assertIn(UNINSTALL_QUESTION_START, texts[0])
-        self.assertIn("Einstellungen", texts[1])
-        self.assertIn("erfolgreich", texts[2])
-        p.wine("wineboot", "-r")
+        uninstall_steps.uninstall_answering_yes(self, p, folder)
 
     def test_folders_the_installation_made_go_with_it(self):
         # The installation folder, its member folders and the settings

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "payload/open_file_rename.h"
+#include "common/open_file_rename.h"
 #include "payload/staged_members.h"
 #include "temp_folder.h"
 

@@ -31,6 +31,9 @@ public:
     void ReportWarning(int messageId, const wchar_t* folder) override {
         events.push_back(L"warning " + std::to_wstring(messageId) + L" " + folder);
     }
+    void ReportLinkInTarget(const wchar_t* folder, const wchar_t* link) override {
+        events.push_back(std::wstring(L"link ") + folder + L" " + link);
+    }
     void ReportRefusedFolder(const wchar_t* folder, int reasonId) override {
         events.push_back(L"refused " + std::to_wstring(reasonId) + L" " + folder);
     }

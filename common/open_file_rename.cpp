@@ -1,4 +1,4 @@
-#include "payload/open_file_rename.h"
+#include "common/open_file_rename.h"
 
 #include <string.h>
 #include <wchar.h>
