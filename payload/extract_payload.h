@@ -41,7 +41,3 @@ int ExtractPayload(HMODULE module, WORD resourceId, const wchar_t* resourceType,
 // complete.
 int ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* targetFolder, int keepIconsPlugin,
                          ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr);
-
-// Writes count bytes to the open file through the system, which reports
-// every short write; false unless all of them were written.
-bool WriteAll(HANDLE file, const void* data, DWORD count);

@@ -12,9 +12,10 @@ import wow64
 import harness
 from format_rows import EXTENSIONS
 from product_texts import INVALID_TARGET, log_bytes
-from test_payload_install import files_below, parse_ini, unicode_settings
-from test_uninstall import files_of
-from test_shortcuts import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
+from file_state import files_below
+from links import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
+from machine_state import files_of
+from settings_files import parse_ini, unicode_settings
 from shell_scenarios import INSTALL_FOLDER as OTHER_INSTALL_FOLDER
 
 FOLDER = "C:\\Program Files (x86)\\Glimmora"
