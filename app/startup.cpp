@@ -6,17 +6,6 @@
 #include "common/path_text.h"
 #include "common/system_library.h"
 
-void HardenDllSearchPath() {
-    wchar_t path[kPathChars] = {};
-    if (!BuildSystemLibraryPath(L"kernel32.dll", path, kPathChars)) return;
-    HMODULE kernel = GetModuleHandleW(path);
-    if (!kernel) return;
-    typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
-    auto setDirectories = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDirectories) setDirectories(0x800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-}
-
 void ApplyThemeProperties() {
     typedef void(WINAPI * SetThemeAppPropertiesFn)(DWORD);
     static HMODULE uxTheme = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/silent_command_line.h"
 #include "common/load_string.h"
+#include "common/system_library.h"
 #include "framework/comctl32_loader.h"
 #include "framework/win_app.h"
 #include "install/install_log.h"

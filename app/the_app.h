@@ -18,10 +18,6 @@ private:
     void RunWizard();
 };
 
-// Restricts the DLL search path to the system directory where the system
-// offers SetDefaultDllDirectories.
-void HardenDllSearchPath();
-
 // Calls SetThemeAppProperties(3) from UxTheme.dll, loaded by full path from
 // the system directory the first time it is needed.
 void ApplyThemeProperties();

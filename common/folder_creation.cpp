@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kResolveChars = kDoublePathChars;
 }  // namespace
 
-int EnsureFolder(wchar_t* path, size_t pathChars) {
+int EnsureFolder(wchar_t* path, size_t pathChars, SECURITY_ATTRIBUTES* newLevels) {
     if (!path || pathChars == 0 || !path[0]) return 0;
     TrimSpaces(path);
     if (!path[0]) return 0;
@@ -38,7 +38,7 @@ int EnsureFolder(wchar_t* path, size_t pathChars) {
             continue;
         }
         TrimSpaces(rebuilt);
-        _wmkdir(rebuilt);
+        CreateDirectoryW(rebuilt, newLevels);  // an existing level keeps its permissions
         AppendBackslash(rebuilt, kPathChars);
     }
     StringCchCopyW(path, pathChars, rebuilt);

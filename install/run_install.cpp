@@ -6,6 +6,7 @@
 
 #include "common/file_io.h"
 #include "common/folder_creation.h"
+#include "common/folder_security.h"
 #include "common/load_string.h"
 #include "common/path_text.h"
 #include "common/run_lock.h"
@@ -13,6 +14,7 @@
 #include "install/component_version.h"
 #include "install/install_log.h"
 #include "install/target_folder.h"
+#include "install/target_permissions.h"
 #include "payload/archive_temp_copy.h"
 #include "payload/extract_payload.h"
 #include "payload/folder_record.h"
@@ -120,9 +122,18 @@ int RunInstall(const InstallRequest* request, SetupExitCode* exitCode, wchar_t* 
     // 2. The target folder, created level by level; its text is normalised
     //    already and stays as it is. The levels made here go again when the
     //    run fails.
+    //    Levels made here get the installation's protected permissions; a
+    //    folder that existed keeps its own, and the log says when they let
+    //    others change what the run puts there.
     size_t existingPrefix = ExistingFolderPrefix(workFolder);
-    if (!EnsureFolder(workFolder, kWorkFolderChars))
+    FolderSecurity protectedLevels;
+    SECURITY_ATTRIBUTES* newLevels = nullptr;
+    if (NewLevelsNeedProtection(workFolder, existingPrefix) && protectedLevels.BuildProtected())
+        newLevels = protectedLevels.attributes();
+    if (!EnsureFolder(workFolder, kWorkFolderChars, newLevels))
         return fail(kSetupCannotCreateTarget, workFolder, false);
+    if (request->Silent && existingPrefix >= wcslen(workFolder) && OthersMayWrite(workFolder))
+        ReportInstallError(request, IDS_TARGET_OPEN_TO_OTHERS, workFolder, true);
 
     // 3. Its "Plugins" folder; extraction makes its members' folders itself.
     wchar_t pluginsFolder[kPathChars] = {};

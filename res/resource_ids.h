@@ -31,6 +31,10 @@
 #define IDS_TARGET_NO_PLAIN_FORM       40
 #define IDS_TARGET_SHELL_PARAMETER     41
 #define IDS_OPTION_TOO_LONG            42
+// A target folder that existed before and lets other users change it
+#define IDS_TARGET_OPEN_TO_OTHERS      50
+// Another installation or removal holds the run lock past its wait
+#define IDS_ANOTHER_INSTALLATION       1618
 
 // Payload and notes
 #define IDR_PAYLOAD_ZIP          1974

@@ -24,6 +24,7 @@
 #include "common/file_io.h"
 #include "common/path_text.h"
 #include "common/run_lock.h"
+#include "common/system_library.h"
 #include "payload/folder_record.h"
 #include "product/exit_codes.h"
 #include "product/path_limits.h"
@@ -60,6 +61,9 @@ void Tell(UINT icon, const wchar_t* pattern, const wchar_t* folder) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // It runs elevated from the installation folder: libraries loaded from
+    // here on come from the system directory only.
+    HardenDllSearchPath();
     const bool silent = wcsstr(GetCommandLineW(), L"/silent") != nullptr;
 
     // The uninstaller's own path in its canonical form, however it was

@@ -95,13 +95,15 @@ class Prefix:
         return proc
 
     @contextlib.contextmanager
-    def holding(self, windows_path):
-        """Holds the file open without sharing (another program's handle)
-        while the block runs; the holder is killed after it."""
+    def holding(self, windows_path, sharing_reads=False):
+        """Holds the file open without sharing (another program's handle),
+        or with sharing_reads for reading only and sharing reads, while the
+        block runs; the holder is killed after it."""
         ready = os.path.join(self.root, "held.ready")
         if os.path.exists(ready):
             os.remove(ready)
-        holder = self.start(os.path.join(TEST_BIN, "hold_file.exe"), windows_path, windows_path_of(ready))
+        holder = self.start(os.path.join(TEST_BIN, "hold_file.exe"), windows_path, windows_path_of(ready),
+                            *(["read"] if sharing_reads else []))
         try:
             if not wait_for_file(ready):
                 raise AssertionError("%s could not be held" % windows_path)

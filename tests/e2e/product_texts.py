@@ -84,6 +84,11 @@ TARGET_NO_PLAIN_FORM = ("Der Ordner lässt sich nicht als gewöhnlicher Pfad mit
 TARGET_SHELL_PARAMETER = ('Der Ordner enthält eine Folge, die Windows beim Öffnen einer Datei ersetzt '
                           '("%1", "%*", "%L", "%~" ...).')
 OPTION_TOO_LONG = "Der Wert der Option ist zu lang, um vollständig gelesen zu werden; er wird nicht verwendet."
+TARGET_OPEN_TO_OTHERS = ("Hinweis: In diesem Zielverzeichnis dürfen auch Benutzer ohne Administratorrechte "
+                         "Dateien anlegen, ändern oder löschen. Seine Berechtigungen bleiben, wie sie "
+                         "sind.")                           # IDS_TARGET_OPEN_TO_OTHERS
+ANOTHER_INSTALLATION = ("Eine andere Installation wird gerade ausgeführt. Bitte warten Sie, bis sie "
+                        "beendet ist, und starten Sie die Installation dann noch einmal.")  # IDS_ANOTHER_INSTALLATION
 
 # --- the pages' own texts ---------------------------------------------------
 BACK_TEXT = "< &Zurück"

@@ -585,6 +585,94 @@ TEST_F(ExtractPayloadTest, ATemporaryNameInTheWayGivesAUniqueOne) {
     EXPECT_EQ(2u, Snapshot(tempFolder_).size());
 }
 
+// Every name that setups before took in the temporary folder, and that
+// anyone could take before them, taken by folders: the run still installs.
+TEST_F(ExtractPayloadTest, TemporaryNamesTakenBeforehandNeverFailTheRun) {
+    TempVariable tmp(tempFolder_);
+    std::map<std::wstring, std::string> taken;
+    for (int n = 0; n <= 100; ++n) {
+        std::wstring name = n == 0 ? L"glimmorag_x32.zip" : L"glimmorag_x32-" + std::to_wstring(n) + L".zip";
+        ASSERT_TRUE(CreateDirectoryW((tempFolder_ + name).c_str(), nullptr));
+        taken[name + L"\\"] = "folder";
+    }
+    ASSERT_EQ(0, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));
+    EXPECT_EQ("top", ReadBytes(In("top.txt")));
+    EXPECT_EQ(taken, Snapshot(tempFolder_));
+}
+
+bool IsRunFolderName(const std::wstring& name) {
+    const std::wstring stem = L"glimmorag_x32.";
+    if (name.size() != stem.size() + 32 || name.compare(0, stem.size(), stem) != 0) return false;
+    for (size_t i = stem.size(); i < name.size(); ++i)
+        if (!iswxdigit(name[i])) return false;
+    return true;
+}
+
+// Two copies at once (as two runs would make them) lie in two folders of
+// their own, drawn at random, and nothing of either stays.
+TEST_F(ExtractPayloadTest, TheCopyLiesInAFolderOfItsOwnUnderARandomName) {
+    TempVariable tmp(tempFolder_);
+    const char bytes[] = "archive bytes";
+    std::wstring folders[2];
+    {
+        ArchiveTempCopy first(L"glimmorag_x32.zip", bytes, sizeof(bytes));
+        ArchiveTempCopy second(L"glimmorag_x32.zip", bytes, sizeof(bytes));
+        ASSERT_TRUE(first.created());
+        ASSERT_TRUE(second.created());
+        EXPECT_TRUE(first.Finish());
+        EXPECT_TRUE(second.Finish());
+        const ArchiveTempCopy* copies[] = {&first, &second};
+        for (int i = 0; i < 2; ++i) {
+            std::wstring path = copies[i]->path();
+            ASSERT_EQ(0u, path.find(tempFolder_));
+            std::wstring relative = path.substr(tempFolder_.size());
+            size_t separator = relative.find(L'\\');
+            ASSERT_NE(std::wstring::npos, separator);
+            folders[i] = relative.substr(0, separator);
+            EXPECT_TRUE(IsRunFolderName(folders[i])) << folders[i];
+            EXPECT_EQ(L"glimmorag_x32.zip", relative.substr(separator + 1));
+            EXPECT_FALSE(CreateDirectoryW((tempFolder_ + folders[i]).c_str(), nullptr));  // made, not found
+        }
+        EXPECT_NE(folders[0], folders[1]);
+        EXPECT_EQ(4u, Snapshot(tempFolder_).size());  // two folders, a file in each
+    }
+    EXPECT_TRUE(IsEmptyFolder(tempFolder_));
+}
+
+// What an ended run leaves is its empty folder (its file goes with the
+// process's handle); the next run removes that, and nothing of anyone
+// else's: not a folder of that kind of name with something in it, not a
+// name of another form, not a file of the old copies' form with another
+// extension.
+TEST_F(ExtractPayloadTest, RemovingLeftoversTakesOnlyEmptyRunFolders) {
+    TempVariable tmp(tempFolder_);
+    const std::wstring hex = L"0123456789abcdef0123456789ABCDEF";
+    ASSERT_TRUE(CreateDirectoryW((tempFolder_ + L"glimmorag_x32." + hex).c_str(), nullptr));
+    const std::wstring full = tempFolder_ + L"glimmorag_x32.fedcba9876543210fedcba9876543210";
+    ASSERT_TRUE(CreateDirectoryW(full.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(full + L"\\eigenes.txt", "someone's"));
+    ASSERT_TRUE(CreateDirectoryW((tempFolder_ + L"glimmorag_x32.0123").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((tempFolder_ + L"glimmorag_x32." + hex + L"0").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-7.txt", "not a copy"));
+    ASSERT_TRUE(WriteBytes(tempFolder_ + L"glimmorag_x32-7.zip", "copy of an older setup"));
+    auto before = Snapshot(tempFolder_);
+    RemoveTempCopies(L"glimmorag_x32.zip");
+    before.erase(L"glimmorag_x32." + hex + L"\\");
+    before.erase(L"glimmorag_x32-7.zip");
+    EXPECT_EQ(before, Snapshot(tempFolder_));
+}
+
+TEST(RandomTempFolderName, DrawsThirtyTwoHexDigitsAfterTheStem) {
+    wchar_t first[64] = {}, second[64] = {};
+    ASSERT_TRUE(RandomTempFolderName(L"glimmorag_x32.zip", first, ARRAYSIZE(first)));
+    ASSERT_TRUE(RandomTempFolderName(L"glimmorag_x32.zip", second, ARRAYSIZE(second)));
+    EXPECT_TRUE(IsRunFolderName(first)) << first;
+    EXPECT_TRUE(IsRunFolderName(second)) << second;
+    EXPECT_STRNE(first, second);
+    wchar_t tooSmall[46] = {};  // one short of the name and its terminator
+    EXPECT_FALSE(RandomTempFolderName(L"glimmorag_x32.zip", tooSmall, ARRAYSIZE(tooSmall)));
+}
+
 TEST_F(ExtractPayloadTest, TemporaryFolderTooLongFailsWithoutWritingAnything) {
     TempVariable tmp(tempFolder_ + std::wstring(kTempPathChars, L't'));
     EXPECT_EQ(kExtractRefused, ExtractPayload(module_, 1974, L"ZIP", L"glimmorag_x32.zip", target_.c_str(), 0));

@@ -89,7 +89,114 @@ TEST_F(ConvertTest, FailedReplacementKeepsTheAnsiFile) {
     SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(0, result);
     EXPECT_EQ("a=b\r\n", ReadBytes(path_));
-    EXPECT_EQ(kUnicodeStart + Utf16(L"a=b\r\n"), ReadBytes(TempPath()));
+    // The copy does not stay beside it.
+    EXPECT_FALSE(Exists(TempPath()));
+}
+
+// Another program holds the file open for reading only: it cannot be
+// replaced, stays as it was, and the copy goes.
+TEST_F(ConvertTest, AFileHeldOpenStaysAndNoCopyIsLeft) {
+    ASSERT_TRUE(WriteBytes(path_, "[Language]\r\nLang=Deutsch\r\n"));
+    HANDLE held = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    int result = ConvertSettingsFileToUnicode(path_.c_str());
+    CloseHandle(held);
+    EXPECT_EQ(0, result);
+    EXPECT_EQ("[Language]\r\nLang=Deutsch\r\n", ReadBytes(path_));
+    EXPECT_FALSE(Exists(TempPath()));
+}
+
+// A settings file in each form the profile functions read, with a few
+// hundred entries, umlauts and (where the form holds them) characters
+// beyond the ANSI code page: after the conversion every entry reads back
+// through the profile functions exactly as before, and the file is in the
+// UTF-16LE form with its header.
+class EncodedSettingsTest : public ConvertTest {
+protected:
+    static constexpr int kSections = 6;
+    static constexpr int kKeysPerSection = 50;
+
+    static std::wstring Value(int section, int key, bool wide) {
+        std::wstring value = L"Wert " + std::to_wstring(section * 100 + key) + L" \u00e4\u00f6\u00fc \u00c4\u00d6\u00dc \u00df";
+        if (wide) value += L" \u0414\u043e\u043c \u4e2d\u6587 \U0001F600";
+        return value;
+    }
+    static std::wstring Text(bool wide) {
+        std::wstring text;
+        for (int section = 0; section < kSections; ++section) {
+            text += L"[Abschnitt " + std::to_wstring(section) + L" \u00c4]\r\n";
+            for (int key = 0; key < kKeysPerSection; ++key)
+                text += L"Schl\u00fcssel" + std::to_wstring(key) + L"=" + Value(section, key, wide) + L"\r\n";
+        }
+        return text;
+    }
+    static std::string Encode(const std::wstring& text, UINT codePage) {
+        int bytes = WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                        nullptr, nullptr);
+        std::string out(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), &out[0], bytes, nullptr,
+                            nullptr);
+        return out;
+    }
+    static std::string BigEndian(const std::wstring& text) {
+        std::string out;
+        for (wchar_t unit : text) {
+            out += static_cast<char>(unit >> 8);
+            out += static_cast<char>(unit & 0xFF);
+        }
+        return out;
+    }
+    void ExpectEveryEntry(bool wide) {
+        for (int section = 0; section < kSections; ++section) {
+            std::wstring name = L"Abschnitt " + std::to_wstring(section) + L" \u00c4";
+            for (int key = 0; key < kKeysPerSection; ++key) {
+                wchar_t value[260] = {};
+                std::wstring keyName = L"Schl\u00fcssel" + std::to_wstring(key);
+                GetPrivateProfileStringW(name.c_str(), keyName.c_str(), L"<fehlt>", value, 260, path_.c_str());
+                ASSERT_EQ(Value(section, key, wide), value) << section << "/" << key;
+            }
+        }
+    }
+};
+
+TEST_F(EncodedSettingsTest, EveryFormKeepsEveryEntry) {
+    ASSERT_EQ(1252u, GetACP()) << "the ANSI case is code page 1252";
+    const struct {
+        const char* form;
+        bool wide;
+        std::string bytes;
+    } cases[] = {
+        {"ANSI", false, Encode(Text(false), CP_ACP)},
+        {"UTF-8 with mark", true, "\xef\xbb\xbf" + Encode(Text(true), CP_UTF8)},
+        {"UTF-16BE with mark", true, "\xfe\xff" + BigEndian(Text(true))},
+        {"UTF-16LE with mark", true, "\xff\xfe" + Utf16(Text(true))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_TRUE(WriteBytes(path_, c.bytes));
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str());
+        ExpectEveryEntry(c.wide);
+        EXPECT_EQ(1, ConvertSettingsFileToUnicode(path_.c_str()));
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str());
+        std::string converted = ReadBytes(path_);
+        EXPECT_EQ(0u, converted.rfind("\xff\xfe", 0));
+        ExpectEveryEntry(c.wide);
+        EXPECT_FALSE(Exists(TempPath()));
+    }
+}
+
+// A file whose bytes are not what its mark says is not converted at all.
+TEST_F(EncodedSettingsTest, BytesThatAreNotTheirFormAreLeftAlone) {
+    const std::string cases[] = {
+        "\xef\xbb\xbf[Language]\r\nLang=Deutsch \xfc\r\n",  // an ANSI byte after a UTF-8 mark
+        std::string("\xfe\xff\x00[\x00L\x00]\x00", 9),             // an odd last byte
+    };
+    for (const std::string& bytes : cases) {
+        ASSERT_TRUE(WriteBytes(path_, bytes));
+        EXPECT_EQ(0, ConvertSettingsFileToUnicode(path_.c_str()));
+        EXPECT_EQ(bytes, ReadBytes(path_));
+        EXPECT_FALSE(Exists(TempPath()));
+    }
 }
 
 // Texts that an ANSI settings file reads back exactly, and those that it

@@ -3,7 +3,9 @@ themselves, on 64-bit Windows 10 (WoW64): a silent installation with every
 option into "Program Files (x86)", its registry entries in the 32-bit view
 and nothing of them in the 64-bit view, the shared file-type classes; a
 second run that finds the installation; the silent uninstaller; a refused
-run with its exit code and log bytes."""
+run with its exit code and log bytes; a folder given with a device prefix,
+installed and registered in its plain form and removed entirely, and the
+Windows folder refused in that spelling too."""
 import os
 import time
 import zipfile
@@ -11,10 +13,10 @@ import zipfile
 import wow64
 import harness
 from format_rows import EXTENSIONS
-from product_texts import INVALID_TARGET, log_bytes
 from file_state import files_below
 from links import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
 from machine_state import files_of
+from product_texts import INVALID_TARGET, TARGET_WINDOWS_FOLDER, log_bytes
 from settings_files import parse_ini, unicode_settings
 from shell_scenarios import INSTALL_FOLDER as OTHER_INSTALL_FOLDER
 
@@ -149,6 +151,24 @@ class Wow64Setup(wow64.Wow64Test):
             self.assertEqual([STRING_5 + b": " + folder.encode() + b"\\"], harness.log_entries(f.read()))
         self.assertFalse(os.path.exists(p.unix_path("C:\\" + "L" * 120)))
         self.assertEqual({}, p.reg_export(CLASSES + r"\Glimmora"))
+
+    def test_a_prefixed_folder_is_one_folder_for_the_setup_and_the_uninstaller(self):
+        p = self.prefix("prefixed")
+        before = files_of(p)
+        self.assertEqual(5, p.run_setup("/silent", "/folder=\\\\?\\C:\\windows\\Glimmora1", "/group=1"))
+        with open(os.path.join(p.start_folder(), harness.LOG_NAME), "rb") as f:
+            self.assertEqual([STRING_5 + b": C:\\windows\\Glimmora1\\\r\n" + TARGET_WINDOWS_FOLDER.encode("latin-1")],
+                             harness.log_entries(f.read()))
+        self.assertFalse(os.path.exists(p.unix_path("C:\\windows\\Glimmora1")))
+
+        self.assertEqual(0, p.run_setup("/silent", "/folder=\\\\?\\C:\\GlimPrefixed", "/group=1"))
+        entry = p.reg_export(VIEW_32 + "\\" + UNINSTALL)[(VIEW_32 + "\\" + UNINSTALL).lower()]
+        self.assertEqual(("REG_SZ", "C:\\GlimPrefixed\\"), entry["InstallLocation"])
+        self.assertEqual(0, p.wine("C:\\GlimPrefixed\\gm_uninstall.exe", "/silent"))
+        p.wine("wineboot", "-r")
+        self.assertEqual({}, p.reg_export(VIEW_32 + "\\" + UNINSTALL))
+        self.assertEqual({}, p.reg_export(CLASSES + r"\Glimmora"))
+        self.assertEqual({"GlimPrefixed", os.path.join("GlimPrefixed", "glimmora32.ini")}, files_of(p) - before)
 
 
 if __name__ == "__main__":
