@@ -18,7 +18,6 @@
 #include "wizard/wizard_pages.h"
 
 namespace {
-const wchar_t kSheetCaption[] = L"Glimmora Setup";
 const wchar_t kHeadingFace[] = L"Arial";
 constexpr int kHeadingHeightAt96Dpi = 18;
 }  // namespace

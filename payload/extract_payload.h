@@ -59,6 +59,3 @@ ExtractResult ExtractMemoryArchive(const void* data, DWORD size, const wchar_t* 
                                    ArchiveTempCopy* copy = nullptr, const FolderRecord* made = nullptr,
                                    ExtractProgress* progress = nullptr);
 
-// Writes count bytes to the open file through the system, which reports
-// every short write; false unless all of them were written.
-bool WriteAll(HANDLE file, const void* data, DWORD count);

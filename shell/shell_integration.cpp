@@ -7,8 +7,8 @@
 #include "common/owners.h"
 #include "common/path_text.h"
 #include "common/windows_version.h"
-#include "product/product.h"
 #include "product/registry_names.h"
+#include "product/viewer_path.h"
 #include "shell/app_registration.h"
 #include "shell/associations.h"
 #include "shell/shortcuts.h"
@@ -28,7 +28,7 @@ int RunShellIntegration(const ShellChoices* choices, int confirmed, const wchar_
 
     // Everything below names the viewer's executable.
     wchar_t viewerExePath[kPathChars];
-    if (!FormatFits(viewerExePath, L"%s%s", installFolder, kViewerExeName)) return 1;
+    if (!BuildViewerPath(installFolder, viewerExePath, kPathChars)) return 1;
 
     if (choices->DesktopShortcut)
         CreateDesktopShortcut(viewerExePath, kDesktopViewerLink, nullptr, kDesktopViewerDescription,

@@ -9,6 +9,7 @@
 #include "common/path_text.h"
 #include "framework/win_app.h"
 #include "product/product.h"
+#include "product/viewer_path.h"
 #include "res/dialog_ids.h"
 #include "res/resource_ids.h"
 #include "wizard/desktop_shell_launch.h"
@@ -149,19 +150,6 @@ void CWizPropertySheet::OnSysCommand(UINT id, LPARAM lParam) {
         m_leaveConfirmed = cancel && ::IsWindowEnabled(cancel);
     }
     CPropertySheet::OnSysCommand(id, lParam);
-}
-
-int BuildViewerPath(const wchar_t* folder, wchar_t* out, size_t outChars) {
-    if (!out || outChars == 0) return 0;
-    out[0] = L'\0';
-    size_t len = wcslen(folder);
-    bool needsSeparator = len == 0 || folder[len - 1] != L'\\';
-    if (FAILED(StringCchPrintfW(out, outChars, L"%s%s%s", folder, needsSeparator ? L"\\" : L"",
-                                kViewerExeName))) {
-        out[0] = L'\0';
-        return 0;
-    }
-    return 1;
 }
 
 void CWizPropertySheet::RunFinishActions() {

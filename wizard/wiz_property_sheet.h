@@ -16,6 +16,10 @@ class CWizPropertyPage;
 
 constexpr size_t kTitleChars = 260;
 
+// The caption that the one sheet is built with, in its property-sheet
+// header; once its window exists, its title is kSetupTitle (m_title).
+constexpr const wchar_t kSheetCaption[] = L"Glimmora Setup";
+
 // The address of the FAQ web page that the finish page offers.
 extern const wchar_t kFaqUrl[];
 
@@ -120,8 +124,3 @@ private:
 // The ready page's notice in its font for the DPI: Arial, bold, 18 pixels
 // high at 96 DPI.
 void SetInstallingLabelFont(CXColorStatic& label, int dpi);
-
-// The viewer's path in the folder: the folder, a backslash unless it ends
-// in one, and "glimmora32.exe", into out (outChars). Returns 1, or 0 with an
-// empty out when it does not fit.
-int BuildViewerPath(const wchar_t* folder, wchar_t* out, size_t outChars);

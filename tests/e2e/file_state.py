@@ -13,6 +13,8 @@ from product_texts import INSTALL_FAILED_START, log_bytes
 LEFTOVER_SUFFIXES = (".gm_part", ".gm_old", ".ini_temp")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimmora"
 STRING_7_START = log_bytes(INSTALL_FAILED_START)
+# The archive that the build packs into the setup.
+PAYLOAD = os.path.join(harness.TEST_BIN, "payload", "payload.zip")
 
 _members = None
 
@@ -24,6 +26,17 @@ def payload_members():
         archive = zipfile.ZipFile(io.BytesIO(patched_setup.payload_of(harness.SETUP)))
         _members = {i.filename: archive.read(i) for i in archive.infolist() if not i.filename.endswith("/")}
     return _members
+
+
+def files_below(root):
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        for name in dirs:
+            found.add(os.path.normpath(os.path.join(rel, name)) + "/")
+        for name in files:
+            found.add(os.path.normpath(os.path.join(rel, name)))
+    return {f.replace(os.sep, "/") for f in found}
 
 
 def snapshot(folder):

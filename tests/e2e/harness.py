@@ -320,6 +320,18 @@ def own_display(add_cleanup):
     return server
 
 
+def wait_for_window_title(title, seconds=30):
+    """True when a window of exactly that title appears on the X display."""
+    end = time.time() + seconds
+    while time.time() < end:
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if found.returncode == 0 and found.stdout.strip():
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def wait_for_file(path, seconds=30):
     end = time.time() + seconds
     while time.time() < end:

@@ -33,6 +33,17 @@ def shoot(w, path):
 
 # The system colours of a dark high-contrast scheme (white text on black,
 # links in yellow), as HKCU\Control Panel\Colors holds them.
+def grab(prefix, left, top, right, bottom):
+    """The screen's pixels in the rectangle, as rows of RGB tuples."""
+    full = os.path.join(prefix.root, "screen.png")
+    subprocess.run([IMPORT, "-window", "root", full], check=True)
+    width, height = right - left, bottom - top
+    raw = subprocess.run([CONVERT, full, "-crop", "%dx%d+%d+%d" % (width, height, left, top),
+                          "+repage", "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+
+
 DARK_SCHEME = {
     "ButtonFace": "0 0 0", "Window": "0 0 0", "Menu": "0 0 0", "3DObject": "0 0 0",
     "WindowText": "255 255 255", "ButtonText": "255 255 255", "MenuText": "255 255 255",

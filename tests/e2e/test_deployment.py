@@ -10,7 +10,7 @@ import pefile
 
 import file_state
 import harness
-import test_uninstall
+import machine_state
 from product_texts import (INSTALL_DONE, INVALID_TARGET, TARGET_BARE_DRIVE, TARGET_DRIVE_ROOT, TARGET_FORWARD_SLASH,
                            TARGET_WINDOWS_FOLDER, VIEWER_RUNNING, log_bytes)
 
@@ -81,8 +81,8 @@ class Deployment(harness.ScenarioTest):
 
     def test_registered_silent_removal_runs_as_written_and_can_be_finished(self):
         p = self.prefix("quiet-uninstall")
-        test_uninstall.add_windows_keys(p)
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        machine_state.add_windows_keys(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         # The default folder: "C:\Program Files\Glimmora", with a blank.
         self.assertEqual(0, p.run_setup("/silent", "/group=1", "/desktop=1", "/thumbs=1", "/assoc=1"))
         entry = self.entry(p)
@@ -123,9 +123,9 @@ class Deployment(harness.ScenarioTest):
         self.assertEqual(0, self.run_line(p, quiet, display=False))
         self.assertEqual({}, file_state.registered(p))
         p.wine("wineboot", "-r")  # deletions scheduled for the next start
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
         rel = folder[3:].rstrip("\\").replace("\\", os.sep)
-        self.assertEqual({rel, os.path.join(rel, "glimmora32.ini")}, test_uninstall.files_of(p) - files)
+        self.assertEqual({rel, os.path.join(rel, "glimmora32.ini")}, machine_state.files_of(p) - files)
         self.assertEqual({"glimmora32.ini"}, set(os.listdir(target)))
 
     def test_folders_that_land_in_the_wrong_place_are_refused(self):
@@ -149,12 +149,12 @@ class Deployment(harness.ScenarioTest):
             with self.subTest(case=case):
                 start = cwd or self.start_folder(p)
                 log = os.path.join(p.unix_path(cwd) if cwd else p.start_folder(), harness.LOG_NAME)
-                files, in_system32 = test_uninstall.files_of(p), set(os.listdir(system32))
+                files, in_system32 = machine_state.files_of(p), set(os.listdir(system32))
                 self.assertEqual(5, self.run_line(p, self.setup_line(options), start))
                 with open(log, "rb") as f:
                     self.assertEqual([refusal(logged, reason)], harness.log_entries(f.read()))
                 os.remove(log)
-                self.assertEqual(files, test_uninstall.files_of(p))
+                self.assertEqual(files, machine_state.files_of(p))
                 self.assertEqual(in_system32, set(os.listdir(system32)))
                 self.assertEqual({}, file_state.registered(p))
 

@@ -5,61 +5,22 @@ registers nothing. The drive is a small tmpfs mounted as drive E:, swept
 around the room that the staged files need."""
 import io
 import os
-import shutil
 import signal
-import subprocess
 import zipfile
 
 import file_state
 import harness
 import patched_setup
 from file_events import FileEvents, nth
+from tmpfs_drive import PAGE, TmpfsDrive
 
 FOLDER = "E:\\Glimmora"
-PAGE = 4096
 
 
 def staged_bytes(skip_icons=False):
     """What the staged files take on the tmpfs: every file member in pages."""
     return sum((len(data) + PAGE - 1) // PAGE * PAGE for name, data in file_state.payload_members().items()
                if not (skip_icons and name.lower().endswith("icons.dll")))
-
-
-class TmpfsDrive:
-    """A tmpfs mounted below the scenario and linked as drive E: of its
-    prefix. Unmounted when the test ends, whatever its outcome."""
-
-    def __init__(self, test, p, kilobytes):
-        self.p = p
-        self.path = os.path.join(p.root, "tmpfs")
-        os.makedirs(self.path)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%dk" % kilobytes, "tmpfs", self.path], check=True)
-        test.addCleanup(self.unmount)
-        os.symlink(self.path, os.path.join(p.path, "dosdevices", "e:"))
-
-    def unmount(self):
-        self.p.close()  # no Wine process keeps a file open there
-        if subprocess.run(["umount", self.path]).returncode != 0:
-            subprocess.run(["umount", "-l", self.path])
-
-    def used(self):
-        st = os.statvfs(self.path)
-        return (st.f_blocks - st.f_bfree) * st.f_frsize
-
-    def leave_free(self, free):
-        """Resizes the drive so that exactly free bytes (whole pages) are left."""
-        size = self.used() + free
-        subprocess.run(["mount", "-o", "remount,size=%d" % size, self.path], check=True)
-        st = os.statvfs(self.path)
-        assert st.f_bavail * st.f_frsize == free, (st.f_bavail * st.f_frsize, free)
-
-    def clear(self):
-        for name in os.listdir(self.path):
-            full = os.path.join(self.path, name)
-            shutil.rmtree(full) if os.path.isdir(full) else os.remove(full)
-
-    def unix(self, windows_path):
-        return os.path.join(self.path, windows_path[3:].replace("\\", "/"))
 
 
 class DiskFull(harness.ScenarioTest):

@@ -10,7 +10,7 @@ import re
 
 import file_state
 import harness
-import test_uninstall
+import machine_state
 from product_texts import (INVALID_TARGET, OPTION_TOO_LONG, TARGET_DRIVE_ROOT, TARGET_NO_PLAIN_FORM,
                            TARGET_SHELL_PARAMETER, TARGET_WINDOWS_FOLDER, log_bytes)
 
@@ -58,19 +58,19 @@ class FolderSpellings(harness.ScenarioTest):
         log = os.path.join(p.start_folder(), harness.LOG_NAME)
         for typed, logged, reason in cases:
             with self.subTest(folder=typed):
-                files, in_windows = test_uninstall.files_of(p), set(os.listdir(windows))
+                files, in_windows = machine_state.files_of(p), set(os.listdir(windows))
                 self.assertEqual(5, self.run_line(p, "/silent /folder=%s %s" % (typed, OPTIONS)))
                 with open(log, "rb") as f:
                     self.assertEqual([refusal(logged, reason)], harness.log_entries(f.read()))
                 os.remove(log)
-                self.assertEqual(files, test_uninstall.files_of(p))
+                self.assertEqual(files, machine_state.files_of(p))
                 self.assertEqual(in_windows, set(os.listdir(windows)))
                 self.assertEqual({}, file_state.registered(p))
 
     def test_a_prefixed_folder_is_registered_plain_and_removed_entirely(self):
         p = self.prefix("prefixed")
-        test_uninstall.add_windows_keys(p)
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        machine_state.add_windows_keys(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.assertEqual(0, self.run_line(p, "/silent /folder=\\\\?\\C:\\GlimPrefixed " + OPTIONS))
         entry = next(iter(file_state.registered(p).values()))
         self.assertEqual(("REG_SZ", "C:\\GlimPrefixed\\"), entry["InstallLocation"])
@@ -79,9 +79,9 @@ class FolderSpellings(harness.ScenarioTest):
 
         self.assertEqual(0, p.wine("C:\\GlimPrefixed\\gm_uninstall.exe", "/silent"))
         p.wine("wineboot", "-r")
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
         self.assertEqual({"GlimPrefixed", os.path.join("GlimPrefixed", "glimmora32.ini")},
-                         test_uninstall.files_of(p) - files)
+                         machine_state.files_of(p) - files)
 
     def respell_registrations(self, p, plain, spelled):
         """Rewrites every registered text that names the folder plain into
@@ -110,8 +110,8 @@ class FolderSpellings(harness.ScenarioTest):
         for case, spelled, started in cases:
             with self.subTest(case=case):
                 p = self.prefix("respelled-%d" % cases.index((case, spelled, started)))
-                test_uninstall.add_windows_keys(p)
-                files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+                machine_state.add_windows_keys(p)
+                files, registry = machine_state.files_of(p), machine_state.registry_of(p)
                 self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimAlt", *OPTIONS.split()))
                 self.respell_registrations(p, "C:\\GlimAlt", spelled)
                 entry = next(iter(file_state.registered(p).values()))
@@ -126,9 +126,9 @@ class FolderSpellings(harness.ScenarioTest):
                     self.assertEqual(0, p.wine(LAUNCHER, harness.windows_path_of(line)))
                 p.wine("wineboot", "-r")
                 self.assertEqual({}, file_state.registered(p))
-                self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+                self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
                 self.assertEqual({"GlimAlt", os.path.join("GlimAlt", "glimmora32.ini")},
-                                 test_uninstall.files_of(p) - files)
+                                 machine_state.files_of(p) - files)
 
     def test_a_log_path_too_long_is_refused_and_goes_nowhere(self):
         p = self.prefix("long-log")
@@ -136,13 +136,13 @@ class FolderSpellings(harness.ScenarioTest):
         named = "C:\\Logs\\" + "n" * (255 - len("C:\\Logs\\"))
         with open(p.unix_path(named), "wb") as f:
             f.write(b"die Datei des Benutzers\r\n")
-        files = test_uninstall.files_of(p)
+        files = machine_state.files_of(p)
         for rest in ("x.log", "\\Unter\\Ordner\\x.log"):
             with self.subTest(rest=rest):
                 self.assertEqual(5, self.run_line(p, "/silent /log=%s%s /folder=C:\\Apps\\Glim" % (named, rest)))
                 with open(p.unix_path(named), "rb") as f:
                     self.assertEqual(b"die Datei des Benutzers\r\n", f.read())
-                self.assertEqual(files, test_uninstall.files_of(p))
+                self.assertEqual(files, machine_state.files_of(p))
                 self.assertEqual([], os.listdir(p.start_folder()))
                 self.assertEqual({}, file_state.registered(p))
 
@@ -153,13 +153,13 @@ class FolderSpellings(harness.ScenarioTest):
                  ("/ini=", "/folder=C:\\Apps\\Glim /ini=C:\\" + "i" * 253)]
         for option, options in cases:
             with self.subTest(option=option):
-                files = test_uninstall.files_of(p)
+                files = machine_state.files_of(p)
                 self.assertEqual(5, self.run_line(p, "/silent " + options))
                 with open(log, "rb") as f:
                     self.assertEqual([(option + ": " + OPTION_TOO_LONG).encode("latin-1")],
                                      harness.log_entries(f.read()))
                 os.remove(log)
-                self.assertEqual(files, test_uninstall.files_of(p))
+                self.assertEqual(files, machine_state.files_of(p))
                 self.assertEqual({}, file_state.registered(p))
 
 

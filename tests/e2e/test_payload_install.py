@@ -2,18 +2,16 @@
 archive's bytes and times, the settings file in its UTF-16 form, an update
 over an earlier installation, the viewer stand-in, and error 7."""
 import os
-import re
-import subprocess
 import time
 import zipfile
 
 import harness
+from file_state import PAYLOAD, files_below
 from product_texts import INSTALL_FAILED, log_bytes
+from settings_files import parse_ini, unicode_settings
 
 FOLDER = "C:\\Programme\\Glimmora"
-PAYLOAD = os.path.join(harness.TEST_BIN, "payload", "payload.zip")
 ICONS_438 = os.path.join(harness.TEST_BIN, "icons_438.dll")
-HEADER_LINE = "; UNICODE FILE - edit with care ;-)\r\n"
 STRING_7 = log_bytes(INSTALL_FAILED)
 
 
@@ -25,57 +23,6 @@ def read(path):
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
-
-
-def parse_ini(text):
-    """{section: {key: value}} of a profile file's text."""
-    sections = {}
-    current = None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("[") and line.endswith("]"):
-            current = sections.setdefault(line[1:-1], {})
-        elif current is not None and "=" in line and not line.startswith(";"):
-            key, value = line.split("=", 1)
-            current[key] = value
-    return sections
-
-
-def unicode_settings(path, converted_now=True):
-    """The entries of a settings file in its UTF-16 form, checking the form:
-    the byte-order mark, one header line and, right after the conversion, the
-    empty line below it (Wine's profile functions drop empty lines when they
-    write into the file later)."""
-    data = read(path)
-    assert data.startswith(b"\xff\xfe"), data[:16]
-    text = data[2:].decode("utf-16-le")
-    header = HEADER_LINE + "\r\n" if converted_now else HEADER_LINE
-    assert text.startswith(header), text[:60]
-    assert text.count("UNICODE FILE") == 1, text
-    return parse_ini(text)
-
-
-def files_below(root):
-    found = set()
-    for folder, dirs, files in os.walk(root):
-        rel = os.path.relpath(folder, root)
-        for name in dirs:
-            found.add(os.path.normpath(os.path.join(rel, name)) + "/")
-        for name in files:
-            found.add(os.path.normpath(os.path.join(rel, name)))
-    return {f.replace(os.sep, "/") for f in found}
-
-
-def wait_for_window_title(title, seconds=30):
-    """True when a window of exactly that title appears on the X display."""
-    end = time.time() + seconds
-    while time.time() < end:
-        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if found.returncode == 0 and found.stdout.strip():
-            return True
-        time.sleep(0.2)
-    return False
 
 
 class PayloadInstall(harness.ScenarioTest):
@@ -168,7 +115,7 @@ class PayloadInstall(harness.ScenarioTest):
         viewer = p.start(os.path.join(self.target(p), "glimmora32.exe"), "/thumbs")
         try:
             self.assertTrue(harness.wait_for_file(record), "the viewer did not start")
-            self.assertTrue(wait_for_window_title("Glimmora - /thumbs"), "no window of that title")
+            self.assertTrue(harness.wait_for_window_title("Glimmora - /thumbs"), "no window of that title")
             # A window of the viewer's class exists: the setup refuses to run.
             self.assertEqual(10, p.run_setup("/silent", "/folder=" + FOLDER))
             p.wine("taskkill", "/im", "glimmora32.exe")

@@ -19,7 +19,7 @@ import pefile
 
 import harness
 import release_fixture as fixture
-from test_payload_install import files_below
+from file_state import files_below
 
 FOLDER = "C:\\Programme\\Glimmora"
 ROOT = os.path.join(harness.E2E_ROOT, "release")

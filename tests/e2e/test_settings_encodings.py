@@ -9,7 +9,7 @@ import os
 
 import file_state
 import harness
-from test_payload_install import unicode_settings
+from settings_files import unicode_settings
 
 PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
 SETTINGS = "glimmora32.ini"

@@ -14,8 +14,8 @@ import signal
 import file_state
 import harness
 from file_events import kill_at
-from test_disk_full import PAGE, TmpfsDrive
-from test_payload_install import parse_ini, unicode_settings
+from settings_files import parse_ini, unicode_settings
+from tmpfs_drive import PAGE, TmpfsDrive
 
 FOLDER = "C:\\Glimmora"
 PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")

@@ -5,16 +5,17 @@ every path the runs create within Windows' MAX_PATH; one character more is
 refused before anything is made; an /ini= that expands to nothing keeps the
 settings in the target folder."""
 import os
-import subprocess
 import time
 import zipfile
 
 import harness
+from file_events import FileEvents
+from file_state import PAYLOAD
+from links import PROGRAMS, lnkinfo
+from machine_state import files_of
 from product_texts import INVALID_TARGET, log_bytes
+from settings_files import parse_ini, unicode_settings
 from shell_scenarios import UNINSTALL, key, sz
-from test_payload_install import PAYLOAD, parse_ini, unicode_settings
-from test_shortcuts import PROGRAMS, lnkinfo
-from test_uninstall import files_of
 
 START = "C:\\Start\\Hier"
 OPEN_COMMAND = r"HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Glimmora\shell\open\command"
@@ -40,47 +41,17 @@ def folder_of_length(length):
     return folder + "\\"
 
 
-class FileEvents:
+def watch_drive_c(p):
     """Every path below drive_c (Windows' own folder aside) that is created,
-    moved or deleted while it runs, recorded by inotifywait."""
+    moved or deleted from now on."""
+    return FileEvents(os.path.join(p.path, "drive_c"), kinds=("create", "moved_to", "moved_from", "delete"),
+                      exclude="/drive_c/windows(/|$)")
 
-    def __init__(self, p):
-        self.p = p
-        self.out = os.path.join(p.root, "inotify-%d.txt" % time.time_ns())
-        self.err = self.out + ".err"
-        drive = os.path.join(p.path, "drive_c")
-        with open(self.out, "wb") as out, open(self.err, "wb") as err:
-            self.proc = subprocess.Popen(
-                ["inotifywait", "-m", "-r", "--format", "%w%f",
-                 "-e", "create", "-e", "moved_to", "-e", "moved_from", "-e", "delete",
-                 "--exclude", "/drive_c/windows(/|$)", drive],
-                stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        end = time.time() + 60
-        while "Watches established" not in self.messages():
-            if time.time() > end or self.proc.poll() is not None:
-                self.stop()
-                raise AssertionError("inotifywait did not start: " + self.messages())
-            time.sleep(0.1)
 
-    def messages(self):
-        with open(self.err, errors="replace") as f:
-            return f.read()
-
-    def paths(self):
-        if not os.path.exists(self.out):
-            return []
-        with open(self.out, "rb") as f:
-            return [line.decode("utf-8", "surrogateescape") for line in f.read().splitlines()]
-
-    def seen(self):
-        """The Windows paths seen so far."""
-        time.sleep(0.5)
-        return {self.p.drive_c_path(path) for path in self.paths()}
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            self.proc.wait(timeout=30)
+def seen(p, events):
+    """The Windows paths that events saw so far."""
+    time.sleep(0.5)
+    return {p.drive_c_path(path) for path in events.paths()}
 
 
 class RelativeFolders(harness.ScenarioTest):
@@ -150,14 +121,14 @@ class LongestFolder(harness.ScenarioTest):
         self.assertEqual(LONGEST + 1, len(too_long))
         members = zipfile.ZipFile(PAYLOAD).namelist()
 
-        events = FileEvents(p)
+        events = watch_drive_c(p)
         self.addCleanup(events.stop)
         # One character more: error 5 before anything is made.
         before = files_of(p)
         self.assertEqual(5, p.run_setup("/silent", "/folder=" + too_long[:-1], "/group=1"))
         with open(os.path.join(p.start_folder(), harness.LOG_NAME), "rb") as log:
             self.assertEqual([STRING_5 + b": " + too_long.encode()], harness.log_entries(log.read()))
-        self.assertEqual(set(), events.seen())
+        self.assertEqual(set(), seen(p, events))
         self.assertEqual(before, files_of(p))
         os.remove(os.path.join(p.start_folder(), harness.LOG_NAME))
 
@@ -187,11 +158,11 @@ class LongestFolder(harness.ScenarioTest):
         self.assertFalse(os.path.exists(group))
 
         # Every path that the runs created, moved or removed fits MAX_PATH.
-        seen = events.seen()
-        self.assertIn(folder + "glimmora32.ini_temp", seen)
-        self.assertIn(folder + "Toolbars\\gnome-colors-human_48.png", seen)
-        self.assertEqual([], sorted(path for path in seen if len(path) > MAX_PATH_LENGTH))
-        print("longest path seen: %d characters" % max(len(path) for path in seen))
+        paths = seen(p, events)
+        self.assertIn(folder + "glimmora32.ini_temp", paths)
+        self.assertIn(folder + "Toolbars\\gnome-colors-human_48.png", paths)
+        self.assertEqual([], sorted(path for path in paths if len(path) > MAX_PATH_LENGTH))
+        print("longest path seen: %d characters" % max(len(path) for path in paths))
 
 
 if __name__ == "__main__":

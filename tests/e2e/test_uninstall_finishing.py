@@ -8,7 +8,7 @@ import signal
 
 import file_state
 import harness
-import test_uninstall
+import machine_state
 from file_events import FileEvents, nth
 
 OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/assoc=1"]
@@ -24,7 +24,7 @@ def contents(target):
 class Finishing(harness.ScenarioTest):
     def prefix(self, name, windows="win10"):
         p = super().prefix(name, windows)
-        test_uninstall.add_windows_keys(p)
+        machine_state.add_windows_keys(p)
         return p
 
     def install(self, p, folder):
@@ -36,8 +36,8 @@ class Finishing(harness.ScenarioTest):
         installations, and of each folder only the settings the silent
         uninstaller keeps."""
         p.wine("wineboot", "-r")
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
-        added = test_uninstall.files_of(p) - files
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
+        added = machine_state.files_of(p) - files
         expected = set()
         for folder in folders:
             rel = folder[3:].replace("\\", os.sep)
@@ -47,7 +47,7 @@ class Finishing(harness.ScenarioTest):
     def test_a_file_in_use_keeps_the_entry_and_the_uninstaller_for_the_next_run(self):
         p = self.prefix("held")
         folder = "C:\\GlimHeld"
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.install(p, folder)
         entry = file_state.registered(p)
         target = p.unix_path(folder)
@@ -68,7 +68,7 @@ class Finishing(harness.ScenarioTest):
     def test_a_killed_removal_is_finished_by_the_next_run(self):
         p = self.prefix("killed")
         os.makedirs(p.unix_path("C:\\Apps"))
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         desktop = os.path.join(p.user_folder(), "Desktop")
         is_dir = lambda kinds: "ISDIR" in kinds
         # (moment, folder watched, matcher): the desktop link (links and
@@ -113,7 +113,7 @@ class Finishing(harness.ScenarioTest):
     def test_two_uninstallers_at_once_remove_it_once(self):
         p = self.prefix("two")
         folder = "C:\\GlimZwei"
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.install(p, folder)
         first = p.start(folder + "\\gm_uninstall.exe", "/silent")
         second = p.start(folder + "\\gm_uninstall.exe", "/silent")

@@ -6,7 +6,7 @@ import os
 
 import file_state
 import harness
-import test_uninstall
+import machine_state
 import uninstall_steps
 
 OPTIONS = ["/group=1", "/desktop=1", "/thumbs=1", "/assoc=1"]
@@ -23,7 +23,7 @@ def below(files, rel):
 class Ownership(harness.ScenarioTest):
     def prefix(self, name, windows="win10"):
         p = super().prefix(name, windows)
-        test_uninstall.add_windows_keys(p)
+        machine_state.add_windows_keys(p)
         return p
 
     def uninstall_answering_yes(self, p, folder):
@@ -33,7 +33,7 @@ class Ownership(harness.ScenarioTest):
         # The installation folder, its member folders and the settings
         # folder were all made by the setup: nothing of them is left.
         p = self.prefix("made-folders")
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimMit", "/ini=C:\\GlimEinst\\Glimmora",
                                         *OPTIONS))
         self.assertEqual([".", "Plugins", "Languages", "Help", "Html", "Toolbars", "C:\\GlimEinst\\Glimmora"],
@@ -41,29 +41,29 @@ class Ownership(harness.ScenarioTest):
         self.uninstall_answering_yes(p, "C:\\GlimMit")
         # Only the level above the settings folder, which the record does
         # not name, stays.
-        self.assertEqual({"GlimEinst"}, test_uninstall.files_of(p) - files)
-        self.assertEqual(set(), files - test_uninstall.files_of(p))
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual({"GlimEinst"}, machine_state.files_of(p) - files)
+        self.assertEqual(set(), files - machine_state.files_of(p))
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
 
     def test_the_older_installations_uninstaller_leaves_the_newer_one_alone(self):
         p = self.prefix("two-installations")
-        registry = test_uninstall.registry_of(p)
+        registry = machine_state.registry_of(p)
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimAlt", *OPTIONS))
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimNeu", *OPTIONS))
-        both_files, both_registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        both_files, both_registry = machine_state.files_of(p), machine_state.registry_of(p)
 
         self.assertEqual(0, p.wine("C:\\GlimAlt\\gm_uninstall.exe", "/silent"))
         p.wine("wineboot", "-r")
-        self.assertEqual([], test_uninstall.registry_changes(both_registry, test_uninstall.registry_of(p)))
+        self.assertEqual([], machine_state.registry_changes(both_registry, machine_state.registry_of(p)))
         expected = (both_files - below(both_files, "GlimAlt")) | {"GlimAlt", os.path.join("GlimAlt", "glimmora32.ini")}
-        self.assertEqual(expected, test_uninstall.files_of(p))
+        self.assertEqual(expected, machine_state.files_of(p))
         desktop = os.path.join(p.user_folder(), "Desktop")
         self.assertTrue(os.path.exists(os.path.join(desktop, "Glimmora.lnk")))
 
         # The newer one's uninstaller then removes everything of the setup's.
         self.assertEqual(0, p.wine("C:\\GlimNeu\\gm_uninstall.exe", "/silent"))
         p.wine("wineboot", "-r")
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
         self.assertFalse(os.path.exists(os.path.join(desktop, "Glimmora.lnk")))
 
     def test_folders_that_were_there_before_stay(self):
@@ -74,21 +74,21 @@ class Ownership(harness.ScenarioTest):
             f.write(b"another program")
         for name in ("Plugins", "Html"):
             os.makedirs(os.path.join(tools, name))
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
 
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\Tools", *OPTIONS))
         self.assertEqual(["Languages", "Help", "Toolbars"], record_of(p, "C:\\Tools"))
         self.assertEqual(0, p.wine("C:\\Tools\\gm_uninstall.exe", "/silent"))
         p.wine("wineboot", "-r")
-        self.assertEqual({os.path.join("Tools", "glimmora32.ini")}, test_uninstall.files_of(p) - files)
-        self.assertEqual(set(), files - test_uninstall.files_of(p))
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual({os.path.join("Tools", "glimmora32.ini")}, machine_state.files_of(p) - files)
+        self.assertEqual(set(), files - machine_state.files_of(p))
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
 
     def test_an_installation_without_a_record_keeps_its_folders(self):
         # An earlier setup wrote no record: the files go, the folders stay,
         # since nothing proves that the installation made them.
         p = self.prefix("no-record")
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimAlt", *OPTIONS))
         self.assertEqual([".", "Plugins", "Languages", "Help", "Html", "Toolbars"], record_of(p, "C:\\GlimAlt"))
         os.remove(p.unix_path("C:\\GlimAlt\\" + RECORD))
@@ -96,8 +96,8 @@ class Ownership(harness.ScenarioTest):
         p.wine("wineboot", "-r")
         left = {"GlimAlt", os.path.join("GlimAlt", "glimmora32.ini")}
         left |= {os.path.join("GlimAlt", name) for name in MEMBER_FOLDERS}
-        self.assertEqual(left, test_uninstall.files_of(p) - files)
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
+        self.assertEqual(left, machine_state.files_of(p) - files)
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
 
     def test_desktop_and_documents_stay_whatever_the_answers_and_the_record_say(self):
         p = self.prefix("profile-folders")
@@ -134,7 +134,7 @@ class Ownership(harness.ScenarioTest):
         # uninstall entry stays, and once the key may go again the same
         # command finishes it.
         p = self.prefix("kept-registration")
-        files, registry = test_uninstall.files_of(p), test_uninstall.registry_of(p)
+        files, registry = machine_state.files_of(p), machine_state.registry_of(p)
         self.assertEqual(0, p.run_setup("/silent", "/folder=C:\\GlimFest", *OPTIONS))
         entry = file_state.registered(p)
         command = r"SOFTWARE\Classes\Applications\glimmora32.exe\shell\open\command"
@@ -148,8 +148,8 @@ class Ownership(harness.ScenarioTest):
         self.assertEqual(0, p.wine("C:\\GlimFest\\gm_uninstall.exe", "/silent"))
         p.wine("wineboot", "-r")
         self.assertEqual({}, file_state.registered(p))
-        self.assertEqual([], test_uninstall.registry_changes(registry, test_uninstall.registry_of(p)))
-        self.assertEqual({"GlimFest", os.path.join("GlimFest", "glimmora32.ini")}, test_uninstall.files_of(p) - files)
+        self.assertEqual([], machine_state.registry_changes(registry, machine_state.registry_of(p)))
+        self.assertEqual({"GlimFest", os.path.join("GlimFest", "glimmora32.ini")}, machine_state.files_of(p) - files)
 
 
 if __name__ == "__main__":

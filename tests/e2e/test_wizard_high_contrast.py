@@ -6,7 +6,6 @@ import accessibility
 import screenshots
 import wizard
 from product_texts import IDC_EULA_LINK, IDYES
-from test_wizard_scale import grab
 
 OWN_BLUE = (0, 0, 238)
 
@@ -35,7 +34,7 @@ class HighContrast(harness.ScenarioTest):
         self.addCleanup(w.kill)
         w.run("sleep 300")
         left, top, right, bottom = accessibility.numbers(accessibility.run(p, "rect", IDC_EULA_LINK)[0])[1:]
-        pixels = sum(grab(p, left, top, right, bottom), [])
+        pixels = sum(screenshots.grab(p, left, top, right, bottom), [])
         hot = parse(scheme["HotTrackingColor"]) if scheme else None
         counts = (sum(1 for c in pixels if near(c, OWN_BLUE)),
                   sum(1 for c in pixels if hot and near(c, hot)))

@@ -5,7 +5,6 @@ the page's own font and read back from the screen), and a move to a monitor
 of another scale (WM_DPICHANGED) that brings the layout and the logo along."""
 import os
 import struct
-import subprocess
 
 import harness
 import accessibility
@@ -34,17 +33,6 @@ def read_bmp(name):
     return rows
 
 
-def grab(prefix, left, top, right, bottom):
-    """The screen's pixels in the rectangle, as rows of RGB tuples."""
-    full = os.path.join(prefix.root, "screen.png")
-    subprocess.run([screenshots.IMPORT, "-window", "root", full], check=True)
-    width, height = right - left, bottom - top
-    raw = subprocess.run([screenshots.CONVERT, full, "-crop", "%dx%d+%d+%d" % (width, height, left, top),
-                          "+repage", "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
-    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
-            for y in range(height)]
-
-
 class Scale(harness.ScenarioTest):
     def setUp(self):
         # What the test reads off the screen must be the wizard's own pixels:
@@ -62,7 +50,7 @@ class Scale(harness.ScenarioTest):
         left, top, right, bottom = accessibility.numbers(image[0])
         want = read_bmp(expected)
         self.assertEqual((len(want[0]), len(want)), (right - left, bottom - top), expected)
-        shown = grab(p, left, top, right, bottom)
+        shown = screenshots.grab(p, left, top, right, bottom)
         wrong = sum(1 for a, b in zip(sum(shown, []), sum(want, []))
                     if max(abs(x - y) for x, y in zip(a, b)) > 2)
         self.assertEqual(0, wrong, "%s: %d pixels differ on the screen" % (expected, wrong))
@@ -82,7 +70,7 @@ class Scale(harness.ScenarioTest):
         """The control shows dark text pixels, none of them on its last row
         or column (where a cut text would end)."""
         left, top, right, bottom = accessibility.numbers(accessibility.run(p, "rect", cid)[0])[1:]
-        shown = grab(p, left, top, right, bottom)
+        shown = screenshots.grab(p, left, top, right, bottom)
         dark = [(x, y) for y, row in enumerate(shown) for x, c in enumerate(row) if sum(c) < 200]
         self.assertTrue(dark, "no text drawn in %d" % cid)
         self.assertLess(max(x for x, _ in dark), right - left - 1, cid)

@@ -8,6 +8,8 @@ import struct
 import subprocess
 import zipfile
 
+import pefile
+
 
 def resource(pe, type_name, resource_id):
     for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
@@ -18,6 +20,14 @@ def resource(pe, type_name, resource_id):
                     rva, size = leaf.data.struct.OffsetToData, leaf.data.struct.Size
                     return pe.get_memory_mapped_image()[rva:rva + size]
     return None
+
+
+def payload_archive(path):
+    """The archive that the program at path carries (resource "ZIP" 1974)."""
+    data = resource(pefile.PE(path), "ZIP", 1974)
+    if data is None:
+        raise AssertionError("no resource ZIP 1974")
+    return data
 
 
 def zipinfo_entries(path):

@@ -7,8 +7,9 @@ import re
 import unittest
 import zipfile
 
-from test_uninstaller_members import PRODUCT, payload_archive
+from archive_form import payload_archive
 
+PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
 LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "product", "path_limits.h")
 
 

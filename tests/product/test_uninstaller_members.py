@@ -8,23 +8,12 @@ import re
 import unittest
 import zipfile
 
-import pefile
+from archive_form import payload_archive
 
 PRODUCT = os.environ.get("GLIMMORA_PRODUCT") or os.environ["GLIMMORA_OWN_SETUP"]
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 LIST = os.path.join(SOURCE, "product", "payload_members.inc")
 INSTALLED_LIST = os.path.join(SOURCE, "product", "installed_members.cpp")
-
-
-def payload_archive(path):
-    pe = pefile.PE(path)
-    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if entry.name is not None and str(entry.name) == "ZIP":
-            for item in entry.directory.entries:
-                if item.id == 1974:
-                    data = item.directory.entries[0].data.struct
-                    return pe.get_memory_mapped_image()[data.OffsetToData:data.OffsetToData + data.Size]
-    raise AssertionError("no resource ZIP 1974")
 
 
 class UninstallerMembers(unittest.TestCase):

@@ -5,8 +5,8 @@
 
 #include "guarded_buffer.h"
 #include "product/path_limits.h"
+#include "product/viewer_path.h"
 #include "wizard/welcome_page.h"
-#include "wizard/wiz_property_sheet.h"
 
 namespace {
 TEST(ProductFolderName, ChosenFoldersBecomeTargetFolders) {

@@ -13,10 +13,11 @@ import zipfile
 import wow64
 import harness
 from format_rows import EXTENSIONS
+from file_state import files_below
+from links import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
+from machine_state import files_of
 from product_texts import INVALID_TARGET, TARGET_WINDOWS_FOLDER, log_bytes
-from test_payload_install import files_below, parse_ini, unicode_settings
-from test_uninstall import files_of
-from test_shortcuts import COMMON_DESKTOP, COMMON_PROGRAMS, DESKTOP, GROUP, UNINSTALLER_LINK, lnkinfo
+from settings_files import parse_ini, unicode_settings
 from shell_scenarios import INSTALL_FOLDER as OTHER_INSTALL_FOLDER
 
 FOLDER = "C:\\Program Files (x86)\\Glimmora"

@@ -10,8 +10,7 @@ import time
 import wow64
 import harness
 import wizard
-from test_payload_install import wait_for_window_title
-from test_wow64_planted_libraries import DOWNLOADS, loaded, plant
+from planted_libraries import DOWNLOADS, loaded, plant
 from product_texts import IDC_TARGET_FOLDER, IDYES, SHEET_TITLE
 
 SCREENSHOT = "wizard-first-page.png"
@@ -39,7 +38,7 @@ class Wow64Wizard(wow64.Wow64Test):
         started = time.time()
         w = wizard.Wizard(p, cwd=folder)
         self.addCleanup(w.kill)
-        self.assertTrue(wait_for_window_title(SHEET_TITLE, wow64.TIMEOUT_32), "no wizard window")
+        self.assertTrue(harness.wait_for_window_title(SHEET_TITLE, wow64.TIMEOUT_32), "no wizard window")
         shown = time.time() - started
         state = w.query("title", "page", f"text {IDC_TARGET_FOLDER}")
         self.assertEqual({"title": SHEET_TITLE, "page": "0",
