@@ -1,6 +1,10 @@
 """The viewer's settings file as a test reads it back: its entries, and its
 UTF-16 form with the header line that the conversion writes."""
 
+import os
+
+import harness
+
 HEADER_LINE = "; UNICODE FILE - edit with care ;-)\r\n"
 
 
@@ -31,3 +35,17 @@ def unicode_settings(path, converted_now=True):
     assert text.startswith(header), text[:60]
     assert text.count("UNICODE FILE") == 1, text
     return parse_ini(text)
+
+
+def read_profile_entries(p, windows_file, pairs):
+    """Values of (section, key) pairs of a settings file as
+    GetPrivateProfileStringW gives them; "<none>" for a missing one."""
+    out = os.path.join(p.root, "profile-values.txt")
+    if os.path.exists(out):
+        os.unlink(out)
+    args = [a for pair in pairs for a in pair]
+    status = p.wine(os.path.join(harness.TEST_BIN, "read_profile.exe"), windows_file, harness.windows_path_of(out),
+                    *args)
+    assert status == 0, "read_profile exit %d" % status
+    with open(out, "rb") as f:
+        return f.read().decode("utf-16-le").split("\n")[:-1]

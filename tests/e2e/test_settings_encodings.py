@@ -9,9 +9,8 @@ import os
 
 import file_state
 import harness
-from settings_files import unicode_settings
+from settings_files import read_profile_entries, unicode_settings
 
-PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
 SETTINGS = "glimmora32.ini"
 SECTIONS = 6
 KEYS = 50
@@ -45,15 +44,6 @@ FORMS = [
 
 
 class SettingsEncodings(harness.ScenarioTest):
-    def read_entries(self, p, windows_file, pairs):
-        out = os.path.join(p.root, "profile-values.txt")
-        if os.path.exists(out):
-            os.unlink(out)
-        args = [a for pair in pairs for a in pair]
-        self.assertEqual(0, p.wine(PROBE, windows_file, harness.windows_path_of(out), *args))
-        with open(out, "rb") as f:
-            return f.read().decode("utf-16-le").split("\n")[:-1]
-
     def test_every_form_keeps_every_entry_after_an_update(self):
         p = self.prefix("forms")
         for form, wide, data in FORMS:
@@ -67,7 +57,7 @@ class SettingsEncodings(harness.ScenarioTest):
                 self.assertEqual(0, p.run_setup("/silent", "/folder=" + folder))
                 pairs = [(s, k) for s, k, _ in user] + [("Language", "DLL"), ("Language", "Lang")]
                 self.assertEqual([v for _, _, v in user] + ["DEUTSCH.DLL", "Deutsch"],
-                                 self.read_entries(p, folder + "\\" + SETTINGS, pairs))
+                                 read_profile_entries(p, folder + "\\" + SETTINGS, pairs))
                 if form == "utf16le":
                     with open(path, "rb") as f:
                         self.assertTrue(f.read().startswith(b"\xff\xfe"))

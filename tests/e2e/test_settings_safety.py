@@ -14,11 +14,10 @@ import signal
 import file_state
 import harness
 from file_events import kill_at
-from settings_files import parse_ini, unicode_settings
+from settings_files import parse_ini, read_profile_entries, unicode_settings
 from tmpfs_drive import PAGE, TmpfsDrive
 
 FOLDER = "C:\\Glimmora"
-PROBE = os.path.join(harness.TEST_BIN, "read_profile.exe")
 SETTINGS = "glimmora32.ini"
 COPY = SETTINGS + "_temp"
 
@@ -170,17 +169,6 @@ FOLDERS = [
 
 
 class SettingsFoldersInAnyScript(harness.ScenarioTest):
-    def read_entries(self, p, windows_file, *pairs):
-        """Values of (section, key) pairs as GetPrivateProfileStringW gives
-        them; "<none>" for a missing one."""
-        out = os.path.join(p.root, "profile-values.txt")
-        if os.path.exists(out):
-            os.unlink(out)
-        args = [a for pair in pairs for a in pair]
-        self.assertEqual(0, p.wine(PROBE, windows_file, harness.windows_path_of(out), *args))
-        with open(out, "rb") as f:
-            return f.read().decode("utf-16-le").split("\n")[:-1]
-
     def test_the_settings_folder_reads_back_exactly(self):
         p = self.prefix("scripts")
         program_ini = FOLDER + "\\" + SETTINGS
@@ -191,10 +179,10 @@ class SettingsFoldersInAnyScript(harness.ScenarioTest):
             with self.subTest(script=script):
                 self.assertEqual(0, p.run_setup("/silent", "/folder=" + FOLDER, "/ini=" + folder))
                 self.assertEqual([folder, "Grüße aus Köln"],
-                                 self.read_entries(p, program_ini, ("Others", "INI_Folder"), ("Others", "Eigene")))
+                                 read_profile_entries(p, program_ini, [("Others", "INI_Folder"), ("Others", "Eigene")]))
                 settings = folder + "\\" + SETTINGS
                 self.assertEqual(["DEUTSCH.DLL", "Deutsch"],
-                                 self.read_entries(p, settings, ("Language", "DLL"), ("Language", "Lang")))
+                                 read_profile_entries(p, settings, [("Language", "DLL"), ("Language", "Lang")]))
                 unicode_settings(p.unix_path(settings))
                 with open(p.unix_path(program_ini), "rb") as f:
                     # A folder that the ANSI code page holds leaves the
