@@ -187,6 +187,10 @@ Reach ContainedFolder::Move(const wchar_t* from, const wchar_t* to) const {
 HANDLE CreateFreshFile(const wchar_t* path, DWORD access, DWORD share) {
     HANDLE file = CreateFileW(path, access, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    // Only a plain file of the name is in the way to be cleared; a folder
+    // of that name is someone's, and the file cannot be made.
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return INVALID_HANDLE_VALUE;
     wchar_t full[kContainedPathChars];
     DWORD length = GetFullPathNameW(path, kContainedPathChars, full, nullptr);
     wchar_t* separator = length > 0 && length < kContainedPathChars ? wcsrchr(full, L'\\') : nullptr;

@@ -71,6 +71,6 @@ private:
 // A new file at path (absolute, or relative to the current directory),
 // opened with access and share and made with CREATE_NEW, so that it never
 // is a file that a name already there leads to: an earlier plain file of
-// that name is deleted first; with a link of that name nothing is made.
+// that name is deleted first; with a link or a folder of that name nothing is made.
 // INVALID_HANDLE_VALUE when no file was made.
 HANDLE CreateFreshFile(const wchar_t* path, DWORD access, DWORD share);

@@ -101,7 +101,7 @@ int RunInstall(const InstallRequest* request, InstallFeedback* feedback, SetupEx
     FeedbackWait wait(feedback);
     RunLock runLock(kInstallRunLockName, InstallRunLockWaitMs(), &wait);
     if (runLock.gaveUp()) return kRunGivenUp;
-    if (runLock.timedOut()) return fail(kSetupAnotherInstallation, workFolder);
+    if (runLock.timedOut()) return fail(kSetupAnotherInstallation, typed);
     feedback->ReportProgress(InstallStep::kTargetFolder, 0, 0);
 
     // 2. The target folder, created level by level; its text is normalised
